@@ -1,0 +1,50 @@
+// kvdb: a companion command over the table engine and the expression evaluator.
+// Every failure is one line on stderr and exit status 1.
+#include <cstdio>
+#include <exception>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "kvdb/command.h"
+
+namespace kvdb {
+namespace {
+struct Entry {
+  const char* usage;
+  CommandFn fn;
+};
+std::map<std::string, Entry>& registry() {
+  static std::map<std::string, Entry> commands;
+  return commands;
+}
+
+int usage() {
+  std::fprintf(stderr, "usage:\n");
+  for (const auto& [name, entry] : registry()) std::fprintf(stderr, "  kvdb %s\n", entry.usage);
+  return 1;
+}
+}  // namespace
+
+KvdbCommand::KvdbCommand(const char* name, const char* usage, CommandFn fn) {
+  registry()[name] = Entry{usage, fn};
+}
+
+}  // namespace kvdb
+
+int main(int argc, char** argv) {
+  using namespace kvdb;
+  if (argc < 2) return usage();
+  auto it = registry().find(argv[1]);
+  if (it == registry().end()) {
+    std::fprintf(stderr, "kvdb: unknown command '%s'\n", argv[1]);
+    return usage();
+  }
+  std::vector<std::string> args(argv + 2, argv + argc);
+  try {
+    return it->second.fn(args);
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "kvdb %s: %s\n", argv[1], e.what());
+    return 1;
+  }
+}

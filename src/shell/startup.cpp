@@ -1,0 +1,7 @@
+#include "shell/startup.h"
+
+namespace kv::shell {
+
+int runKestrovane(int, char**) { return 0; }
+
+}  // namespace kv::shell
