@@ -1,0 +1,191 @@
+#include "platform/expr/textform.h"
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+
+#include "platform/date.h"
+#include "platform/expr/settings.h"
+
+namespace kv::expr {
+
+namespace {
+
+// The magnitude of `value` rounded at `decimals` places, as the digits of the
+// integer part (at least "0") and exactly `decimals` fraction digits. Works on
+// the 15 significant decimal digits of the double so that 2.345 rounds as the
+// decimal number it was written as.
+void roundedDigits(double value, int decimals, std::string& intPart, std::string& fracPart) {
+  char buf[48];
+  std::snprintf(buf, sizeof buf, "%.14e", std::fabs(value));
+  std::string digits;
+  digits.reserve(16);
+  digits += buf[0];
+  digits.append(buf + 2, 14);
+  int pointAt = std::atoi(buf + 17) + 1;  // digits before the decimal point
+  int keep = pointAt + decimals;
+  if (keep < 0) {
+    digits.clear();
+  } else if (keep < static_cast<int>(digits.size())) {
+    bool up = digits[keep] >= '5';
+    digits.resize(keep);
+    if (up) {
+      int i = keep - 1;
+      while (i >= 0 && digits[i] == '9') digits[i--] = '0';
+      if (i >= 0) {
+        ++digits[i];
+      } else {
+        digits.insert(digits.begin(), '1');
+        ++pointAt;
+      }
+    }
+  }
+  // digits now holds the leading significant digits; place them around the point.
+  intPart.clear();
+  fracPart.clear();
+  for (int i = 0; i < pointAt; ++i) intPart += i < static_cast<int>(digits.size()) ? digits[i] : '0';
+  for (int i = 0; i < decimals; ++i) {
+    int at = pointAt + i;
+    fracPart += (at >= 0 && at < static_cast<int>(digits.size())) ? digits[at] : '0';
+  }
+  size_t nz = intPart.find_first_not_of('0');
+  intPart = nz == std::string::npos ? "0" : intPart.substr(nz);
+}
+
+bool allZero(const std::string& intPart, const std::string& fracPart) {
+  return intPart == "0" && fracPart.find_first_not_of('0') == std::string::npos;
+}
+
+}  // namespace
+
+std::string fixedText(double value, int decimals) {
+  if (decimals < 0) decimals = 0;
+  if (!std::isfinite(value)) return std::string();
+  std::string ip, fp;
+  roundedDigits(value, decimals, ip, fp);
+  std::string out;
+  if (value < 0 && !allZero(ip, fp)) out += '-';
+  out += ip;
+  if (decimals > 0) {
+    out += '.';
+    out += fp;
+  }
+  return out;
+}
+
+double roundHalfAway(double value, int decimals) {
+  if (!std::isfinite(value)) return value;
+  if (decimals < 0) {
+    double p = std::pow(10.0, -decimals);
+    return std::strtod(fixedText(value / p, 0).c_str(), nullptr) * p;
+  }
+  return std::strtod(fixedText(value, decimals).c_str(), nullptr);
+}
+
+std::string strOf(double value, int width, int decimals) {
+  if (width < 0) width = 0;
+  std::string body = fixedText(value, decimals);
+  // A fraction that misses its width by the leading zero drops it (".50").
+  if (static_cast<int>(body.size()) == width + 1 && decimals > 0) {
+    if (body.compare(0, 2, "0.") == 0) body.erase(0, 1);
+    else if (body.compare(0, 3, "-0.") == 0) body.erase(1, 1);
+  }
+  if (body.empty() || static_cast<int>(body.size()) > width) return std::string(width, '*');
+  return std::string(width - body.size(), ' ') + body;
+}
+
+std::string strOf(const Number& n) { return strOf(n.value, n.width, n.decimals); }
+
+std::string datePattern() {
+  const Settings& s = settings();
+  const char* yy = s.century ? "YYYY" : "YY";
+  std::string y = yy;
+  switch (s.dateFormat) {
+    case DateFormat::American: return "MM/DD/" + y;
+    case DateFormat::Ansi: return y + ".MM.DD";
+    case DateFormat::British:
+    case DateFormat::French: return "DD/MM/" + y;
+    case DateFormat::German: return "DD.MM." + y;
+    case DateFormat::Italian: return "DD-MM-" + y;
+    case DateFormat::Japan: return y + "/MM/DD";
+    case DateFormat::Usa: return "MM-DD-" + y;
+  }
+  return "MM/DD/" + y;
+}
+
+std::string dateWithPattern(Date d, const std::string& pattern) {
+  std::string out = pattern;
+  Civil c{};
+  if (!d.empty()) c = civilFromJulian(d.day);
+  auto fill = [&](char letter, int number) {
+    size_t start = out.find(letter);
+    if (start == std::string::npos) return;
+    size_t end = out.find_first_not_of(letter, start);
+    if (end == std::string::npos) end = out.size();
+    for (size_t i = end; i-- > start;) {
+      out[i] = d.empty() ? ' ' : static_cast<char>('0' + number % 10);
+      number /= 10;
+    }
+  };
+  fill('M', c.month);
+  fill('D', c.day);
+  fill('Y', c.year);
+  return out;
+}
+
+std::string dtoc(Date d) { return dateWithPattern(d, datePattern()); }
+
+Date ctod(const std::string& text) {
+  const std::string pattern = datePattern();
+  // Order of the parts in the pattern: the letters M, D and Y by first position.
+  char order[3];
+  int n = 0;
+  for (char ch : pattern)
+    if ((ch == 'M' || ch == 'D' || ch == 'Y') && (n == 0 || order[n - 1] != ch) && n < 3) order[n++] = ch;
+  int parts[3] = {0, 0, 0};
+  int digitsInPart[3] = {0, 0, 0};
+  int part = 0;
+  bool inDigits = false;
+  for (char ch : text) {
+    if (ch >= '0' && ch <= '9') {
+      if (part >= 3) return Date{};
+      if (digitsInPart[part] < 9) parts[part] = parts[part] * 10 + (ch - '0');
+      ++digitsInPart[part];
+      inDigits = true;
+    } else if (inDigits) {
+      ++part;
+      inDigits = false;
+    }
+  }
+  int month = 0, day = 0, year = 0;
+  bool haveYear = false;
+  for (int i = 0; i < 3; ++i) {
+    if (digitsInPart[i] == 0) return Date{};
+    if (order[i] == 'M') month = parts[i];
+    if (order[i] == 'D') day = parts[i];
+    if (order[i] == 'Y') {
+      year = parts[i];
+      haveYear = true;
+    }
+  }
+  if (!haveYear) return Date{};
+  if (year < 100) {
+    int epoch = settings().epoch;
+    year += epoch / 100 * 100;
+    if (year < epoch) year += 100;
+  }
+  auto jd = julianFromCivil(year, month, day);
+  return jd ? Date{*jd} : Date{};
+}
+
+std::string displayText(const Value& v) {
+  switch (v.type()) {
+    case Type::Number: return strOf(v.number());
+    case Type::Date: return dtoc(v.dateValue());
+    case Type::Logical: return v.logicalValue() ? "T" : "F";
+    case Type::Text: return v.text();
+    default: return std::string();
+  }
+}
+
+}  // namespace kv::expr

@@ -1,0 +1,39 @@
+// The default text form of values: what STR(), DTOC() and an unformatted browse
+// cell or @SAY show. Numbers round half away from zero and overflow to "*";
+// dates follow the current SET DATE / SET CENTURY settings (settings.h).
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include "platform/value.h"
+
+namespace kv::expr {
+
+// STR(n): the number in its own width and decimal count.
+std::string strOf(const Number& n);
+// STR(n, width, decimals): right-aligned in `width` bytes, all "*" when it does
+// not fit. `decimals` digits after the point (no point when 0).
+std::string strOf(double value, int width, int decimals);
+// The number rounded to `decimals` places with no padding ("-1.50", "0").
+std::string fixedText(double value, int decimals);
+// The number rounded to `decimals` places half away from zero, as a double.
+double roundHalfAway(double value, int decimals);
+
+// The current date pattern, e.g. "MM/DD/YY" (AMERICAN, century off).
+std::string datePattern();
+// DTOC(d) under the current settings; the empty date gives the pattern with
+// blanks for the digits ("  /  /  ").
+std::string dtoc(Date d);
+// The date written with a pattern of MM, DD, YY/YYYY and separators.
+std::string dateWithPattern(Date d, const std::string& pattern);
+// CTOD(text) under the current settings: one- or two-digit parts are accepted,
+// two-digit years are placed by SET EPOCH; blank or invalid text gives the
+// empty date.
+Date ctod(const std::string& text);
+
+// What a browse cell or @SAY shows without a picture: numbers as STR(),
+// dates as DTOC(), logicals "T"/"F", text unchanged, any other type "".
+std::string displayText(const Value& v);
+
+}  // namespace kv::expr
