@@ -1,0 +1,90 @@
+#include "shell/mainloop.h"
+
+#include "designer/designer.h"
+#include "designer/dynabox.h"
+#include "persist/config.h"
+#include "platform/console/console.h"
+#include "platform/expr/settings.h"
+#include "platform/table/table.h"
+#include "shell/help.h"
+#include "shell/mainmenu.h"
+#include "shell/model/display.h"
+
+namespace kv::shell {
+
+namespace con = kv::console;
+
+namespace {
+
+// Start-up settings relied on everywhere: shared tables, exact text comparison.
+void makeGlobalSettings(const CommandLine& cl) {
+  kv::expr::settings().exact = true;
+  model::KVISCOLOR(con::isColor());
+  if (cl.monochrome) model::KVISCOLOR(false);
+  setHelpHandler([](const std::string& key) { KESTHELP(key); });
+}
+
+struct SavedConsole {
+  std::string screen;
+  int row;
+  int rows;
+};
+
+SavedConsole saveConsole() {
+  return {con::saveScreen(0, 0, con::maxRow(), con::maxCol()), con::row(), con::maxRow() + 1};
+}
+
+void restoreConsole(const SavedConsole& s) {
+  kv::DBCLOSEALL();
+  con::setMode(s.rows, 80);
+  con::restScreen(0, 0, con::maxRow(), con::maxCol(), s.screen);
+  con::setPos(s.row, 0);
+  con::setCursor(con::SC_NORMAL);
+  con::flush();
+}
+
+void runMainLoop(int currentKey) {
+  MainMenu menu = buildMainMenu([](int code) { return designer::KESTROVANE(code); }, currentKey);
+  int pad = 1;
+  while (currentKey != 27) {
+    if (pad == 0) {
+      currentKey = con::inkeyWait();
+      pad = hotKeyPad(menu, currentKey);
+    }
+    if (pad != 0) RKMENU(menu.bar, menu.hotKeys, menu.entries, pad, 0);
+    else currentKey = designer::KESTROVANE(currentKey);
+    pad = 0;
+  }
+}
+
+}  // namespace
+
+void TITLESCREE() {
+  const char* box = model::byMode("W+/B", "W/N");
+  const char* notice = model::byMode("W/B", "W/N");
+  designer::DYNABOX("S", box, std::nullopt, std::nullopt, std::nullopt, std::nullopt,
+                    {{"Kestrovane v1.2", ""},
+                     {"", ""},
+                     {"Clipper 5.x TBrowse Creation Utility", ""},
+                     {"", ""},
+                     {"Copyright the Kestrovane authors", notice},
+                     {"Free to use, study and change", notice}});
+}
+
+int runDesignerSession(const CommandLine& cl) {
+  makeGlobalSettings(cl);
+  SavedConsole saved = saveConsole();
+  con::setCursor(con::SC_NONE);
+  con::clearRect(0, 0, con::maxRow(), con::maxCol(), con::standardAttr());
+  con::setPos(0, 0);
+  TITLESCREE();
+  kv::persist::READCONFIG();
+  con::setColor("W/N");
+  con::clearRect(0, 0, con::maxRow(), con::maxCol(), con::standardAttr());
+  con::setPos(0, 0);
+  runMainLoop(designer::KESTROVANE(305, cl.table, cl.index));
+  restoreConsole(saved);
+  return 0;
+}
+
+}  // namespace kv::shell

@@ -1,0 +1,221 @@
+#include "shell/menu.h"
+
+#include <algorithm>
+#include <cctype>
+
+#include "platform/console/console.h"
+#include "shell/model/display.h"
+#include "shell/model/model.h"
+
+namespace kv::shell {
+
+namespace con = kv::console;
+
+namespace {
+
+std::function<void(const std::string&)> helpHandler;
+
+con::Attr frameColor() { return con::firstPair(model::byMode("W/B", "W/N")); }
+con::Attr itemColor() { return con::firstPair(model::byMode("W+/B", "W/N")); }
+con::Attr labelColor() { return con::firstPair(model::byMode("W/B", "W/N")); }
+con::Attr currentColor() { return con::firstPair("N/W"); }
+
+bool hasPullDown(const EntryList& entries) { return !entries.empty() && !entries.front().text.empty(); }
+
+int longestText(const EntryList& entries) {
+  size_t w = 0;
+  for (const auto& e : entries) w = std::max(w, e.text.size());
+  return static_cast<int>(w);
+}
+
+void drawFrame(int top, int left, int bottom, int right) {
+  con::dispBox(top, left, bottom, right, model::kSingleFrame + " ", frameColor());
+}
+
+// The next entry with text from k in direction step, wrapping around.
+int nextWithText(const EntryList& entries, int k, int step) {
+  int n = static_cast<int>(entries.size());
+  for (int i = 0; i < n; ++i) {
+    k = (k - 1 + step + n) % n + 1;
+    if (!entries[k - 1].text.empty()) return k;
+  }
+  return k;
+}
+
+int entryStartingWith(const EntryList& entries, char letter) {
+  char upper = static_cast<char>(std::toupper(static_cast<unsigned char>(letter)));
+  for (size_t i = 0; i < entries.size(); ++i)
+    if (!entries[i].text.empty() && entries[i].text[0] == upper) return static_cast<int>(i) + 1;
+  return 0;
+}
+
+bool isLetterKey(int key) { return std::isalpha(key & 0xFF) != 0; }
+
+// Lays out the pads: column of each, from column 2 on, one apart.
+std::vector<int> padColumns(const std::vector<std::string>& bar) {
+  std::vector<int> cols;
+  int c = 2;
+  for (const auto& pad : bar) {
+    cols.push_back(c);
+    c += static_cast<int>(pad.size()) + 1;
+  }
+  return cols;
+}
+
+struct BarState {
+  const std::vector<std::string>& bar;
+  const std::vector<HotKey>& hotKeys;
+  const std::vector<EntryList>& entries;
+  std::vector<int> cols;
+  int row;
+  int pad;
+  bool pulled = true;
+  int entry = 1;
+
+  int padCount() const { return static_cast<int>(bar.size()); }
+  const EntryList& padEntries() const { return entries[pad - 1]; }
+  void drawPad(int p, con::Attr attr) const { con::dispOutAt(row + 1, cols[p - 1], bar[p - 1], attr); }
+
+  void drawBar(int bottom) const {
+    drawFrame(row, 0, bottom, con::maxCol());
+    for (int p = 1; p <= padCount(); ++p) drawPad(p, itemColor());
+    for (size_t i = 0; i < hotKeys.size() && i < bar.size(); ++i) {
+      double at = cols[i] + bar[i].size() / 2.0 - hotKeys[i].label.size() / 2.0;
+      con::dispOutAt(row + 2, static_cast<int>(at), hotKeys[i].label, labelColor());
+    }
+  }
+
+  int hotKeyPad(int key) const {
+    for (size_t i = 0; i < hotKeys.size(); ++i)
+      if (hotKeys[i].key == key) return static_cast<int>(i) + 1;
+    return 0;
+  }
+
+  // Acts on one key; answers false when the bar is to be left.
+  bool act(int key) {
+    switch (key) {
+      case 4:
+        if (pad < padCount()) ++pad, entry = 1;
+        return true;
+      case 19:
+        if (pad > 1) --pad, entry = 1;
+        return true;
+      case kMenuLeave:
+      case kMenuRunAfter:
+        return false;
+      case 27:
+        if (pulled && hasPullDown(padEntries())) {
+          pulled = false;
+          entry = 1;
+          return true;
+        }
+        return false;
+      case 13:
+        if (pulled || !hasPullDown(padEntries())) {
+          const auto& e = padEntries()[entry - 1];
+          return e.action ? e.action() : true;
+        }
+        pulled = true;
+        return true;
+      case 24:
+        pulled = true;
+        return true;
+      default:
+        if (int p = hotKeyPad(key)) pad = p;
+        return true;
+    }
+  }
+};
+
+}  // namespace
+
+bool ADDSUB(EntryList& entries, std::string text, std::function<bool()> action, bool runAfterClosing,
+            std::string helpKey) {
+  entries.push_back(MenuEntry{std::move(text), std::move(action), runAfterClosing, std::move(helpKey)});
+  return true;
+}
+
+int SUBMENU(const EntryList& entries, int top, int left, int width, int& current) {
+  if (!hasPullDown(entries)) return 0;
+  int n = static_cast<int>(entries.size());
+  int bottom = top + n + 1, right = left + width + 3;
+  std::string saved = con::saveScreen(top, left, bottom, right);
+  con::dispBegin();
+  drawFrame(top, left, bottom, right);
+  for (int i = 1; i <= n; ++i) con::dispOutAt(top + i, left + 2, entries[i - 1].text, itemColor());
+  con::dispEnd();
+  current = std::clamp(current, 1, n);
+  if (entries[current - 1].text.empty()) current = nextWithText(entries, current, 1);
+
+  int answer = 0;
+  while (answer == 0) {
+    const auto& e = entries[current - 1];
+    con::dispOutAt(top + current, left + 2, e.text, currentColor());
+    int key = con::inkeyWait();
+    con::dispOutAt(top + current, left + 2, e.text, itemColor());
+    if (isLetterKey(key)) {
+      if (int k = entryStartingWith(entries, static_cast<char>(key & 0xFF))) current = k;
+    } else if (key == 28) {
+      showHelp(e.helpKey);
+    } else if (key == 4 || key == 19 || key == 27) {
+      answer = key;
+    } else if (key == 24) {
+      current = nextWithText(entries, current, 1);
+    } else if (key == 5) {
+      current = nextWithText(entries, current, -1);
+    } else if (key == 13) {
+      if (e.runAfterClosing) answer = kMenuRunAfter;
+      else if (!(e.action ? e.action() : true)) answer = kMenuLeave;
+    }
+  }
+  con::restScreen(top, left, bottom, right, saved);
+  return answer;
+}
+
+bool RKMENU(const std::vector<std::string>& bar, const std::vector<HotKey>& hotKeys,
+            const std::vector<EntryList>& entries, int pad, int row) {
+  if (bar.empty() || entries.size() < bar.size()) return true;
+  BarState s{bar, hotKeys, entries, padColumns(bar), row, pad >= 1 && pad <= static_cast<int>(bar.size()) ? pad : 1};
+  int bottom = row + (hotKeys.empty() ? 2 : 3);
+  std::string saved = con::saveScreen(row, 0, bottom, con::maxCol());
+  int oldCursor = con::setCursor(con::SC_NONE);
+
+  con::dispBegin();
+  s.drawBar(bottom);
+  s.drawPad(s.pad, currentColor());
+  con::dispEnd();
+
+  bool stay = true;
+  bool runAfter = false;
+  while (stay) {
+    int key = 0;
+    if (s.pulled) {
+      int width = longestText(s.padEntries());
+      key = SUBMENU(s.padEntries(), row + 2, s.cols[s.pad - 1], width, s.entry);
+    }
+    if (key == 0) key = con::inkeyWait();
+    int previous = s.pad;
+    stay = s.act(key);
+    con::dispBegin();
+    s.drawPad(previous, itemColor());
+    s.drawPad(s.pad, currentColor());
+    con::dispEnd();
+    runAfter = !stay && key == kMenuRunAfter;
+  }
+
+  con::restScreen(row, 0, bottom, con::maxCol(), saved);
+  con::setCursor(oldCursor);
+  if (runAfter) {
+    const auto& e = s.padEntries()[s.entry - 1];
+    if (e.action) e.action();
+  }
+  return true;
+}
+
+void setHelpHandler(std::function<void(const std::string&)> handler) { helpHandler = std::move(handler); }
+
+void showHelp(const std::string& helpKey) {
+  if (helpHandler && !helpKey.empty()) helpHandler(helpKey);
+}
+
+}  // namespace kv::shell
