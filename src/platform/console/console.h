@@ -11,9 +11,24 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <stdexcept>
 #include <string_view>
 
 namespace kv::console {
+
+// Thrown by a blocking key read when no key can ever arrive (a memory terminal
+// whose script is used up, or no terminal installed), so a test fails instead of
+// hanging. Deliberately not a kv::RuntimeError: error handlers must not absorb it.
+class KeysExhausted : public std::logic_error {
+ public:
+  KeysExhausted() : std::logic_error("blocking key read with no key left") {}
+};
+
+// Standard frames (code page 437) for dispBox.
+inline constexpr std::string_view B_SINGLE = "\xDA\xC4\xBF\xB3\xD9\xC4\xC0\xB3";
+inline constexpr std::string_view B_DOUBLE = "\xC9\xCD\xBB\xBA\xBC\xCD\xC8\xBA";
+inline constexpr std::string_view B_SINGLE_DOUBLE = "\xD6\xC4\xB7\xBA\xBD\xC4\xD3\xBA";
+inline constexpr std::string_view B_DOUBLE_SINGLE = "\xD5\xCD\xB8\xB3\xBE\xCD\xD4\xB3";
 
 using Attr = uint8_t;  // bits 0-2 foreground, 3 bright, 4-6 background, 7 blink
 
@@ -37,7 +52,7 @@ int maxRow();  // last row number (24 on a 25-row screen)
 int maxCol();  // last column number (79)
 // Switches to 25, 43 or 50 rows of 80 columns; false for any other size.
 bool setMode(int rows, int cols);
-bool isColor();  // the colour capability of the terminal
+bool isColor();  // the colour capability of the terminal (true with no terminal)
 
 // ---- colours ------------------------------------------------------------
 // Parses one colour text ("W+/B", "14/1", "GR*/N", "I", "X", "U") to an attribute.
@@ -55,6 +70,10 @@ inline Attr enhancedAttr() { return colorSlot(2); }
 Attr firstPair(std::string_view colorText);
 // The n-th (1-based) pair of a comma-separated list, nullopt when absent or empty.
 std::optional<Attr> nthPair(std::string_view spec, int n);
+// The raw text of the n-th slot of a list, nullopt when the list has fewer slots.
+std::optional<std::string_view> nthSlotText(std::string_view spec, int n);
+// An attribute written as a colour pair: 0x1E gives "GR+/B", 0x87 "W*/N".
+std::string colorName(Attr attr);
 
 // ---- output -------------------------------------------------------------
 // Writes bytes at a position; cells outside the screen are clipped. The cursor
@@ -64,6 +83,7 @@ void dispOutAt(int row, int col, std::string_view text);  // standard colour
 // Writes at the cursor and advances it.
 void dispOut(std::string_view text, Attr attr);
 // DISPBOX: a frame of 8 characters plus an optional fill; "" paints blanks.
+// Fewer than 8 characters repeat the last one. The cursor ends at (top+1, left+1).
 void dispBox(int top, int left, int bottom, int right, std::string_view frame, Attr attr);
 // SCROLL: positive v moves the contents up, negative down; h likewise left/right;
 // both 0 clears. New cells are blanks in attr.
