@@ -1,0 +1,184 @@
+#include <memory>
+
+#include "platform/console/console.h"
+#include "platform/widgets/field.h"
+#include "platform/widgets/get.h"
+#include "platform/widgets/keys.h"
+#include "platform/widgets/state.h"
+
+namespace kv::widgets {
+namespace {
+
+constexpr int kScoreRow = 0;
+constexpr int kInsCol = 60;
+constexpr int kMessageCol = 64;
+
+void showInsert() {
+  if (!state().scoreboard) return;
+  console::dispOutAt(kScoreRow, kInsCol, state().insert ? "Ins" : "   ", console::standardAttr());
+}
+
+void showMessage(std::string_view text) {
+  if (!state().scoreboard) return;
+  console::dispOutAt(kScoreRow, kMessageCol, text, console::standardAttr());
+}
+
+enum class Exit { Up, Down, Enter, First, Write, Escape };
+
+// Keeps the active field visible to getActive() for the duration of one READ,
+// restoring the outer READ's field on exit (key actions may run their own READ).
+struct ActiveScope {
+  const FieldEditor* saved = state().active;
+  ~ActiveScope() { state().active = saved; }
+};
+
+bool canEnter(const Get& g) { return !g.when || g.when(); }
+
+// The next field to enter from `from` in the direction of `exit`; -1 to leave.
+int settle(std::vector<Get>& gets, int from, Exit exit) {
+  int n = static_cast<int>(gets.size());
+  auto forward = [&](int start) {
+    for (int i = start; i < n; ++i)
+      if (canEnter(gets[i])) return i;
+    return -1;
+  };
+  switch (exit) {
+    case Exit::First: return forward(0);
+    case Exit::Enter: return forward(from + 1);
+    case Exit::Down: {
+      int i = forward(from + 1);
+      if (i >= 0) return i;
+      return state().exitAtEnds ? -1 : from;
+    }
+    case Exit::Up: {
+      for (int i = from - 1; i >= 0; --i)
+        if (canEnter(gets[i])) return i;
+      return state().exitAtEnds ? -1 : from;
+    }
+    default: return -1;
+  }
+}
+
+}  // namespace
+
+Get makeGet(int row, int col, std::function<Value()> get, std::function<void(const Value&)> set,
+            std::string picture) {
+  Get g;
+  g.row = row;
+  g.col = col;
+  g.get = std::move(get);
+  g.set = std::move(set);
+  g.picture = std::move(picture);
+  return g;
+}
+
+Get makeGet(int row, int col, Value& var, std::string picture) {
+  return makeGet(
+      row, col, [&var] { return var; }, [&var](const Value& v) { var = v; }, std::move(picture));
+}
+
+Get sayGet(int row, int col, std::string label, Value& var, std::string picture) {
+  int fieldCol = col + static_cast<int>(label.size()) + 1;
+  Get g = makeGet(row, fieldCol, var, std::move(picture));
+  g.label = Label{row, col, std::move(label), std::nullopt};
+  return g;
+}
+
+std::optional<ActiveField> getActive() {
+  const FieldEditor* f = state().active;
+  if (!f) return std::nullopt;
+  return ActiveField{f->buffer(), f->pos()};
+}
+
+ReadResult READMODAL(std::vector<Get>& gets) {
+  ReadResult result;
+  if (gets.empty()) return result;
+
+  std::vector<std::unique_ptr<FieldEditor>> editors;
+  console::dispBegin();
+  for (Get& g : gets) {
+    if (g.label) {
+      const Label& l = *g.label;
+      console::dispOutAt(l.row, l.col, l.text, l.color ? console::firstPair(*l.color) : console::standardAttr());
+    }
+    editors.push_back(std::make_unique<FieldEditor>(g));
+    editors.back()->displayInactive();
+  }
+  showInsert();
+  console::dispEnd();
+
+  ActiveScope scope;
+  int current = settle(gets, -1, Exit::First);
+  bool messageShown = false;
+  while (current >= 0) {
+    FieldEditor& f = *editors[current];
+    state().active = &f;
+    f.setFocus();
+    Exit exit = Exit::Escape;
+    bool leaving = false;
+    while (!leaving) {
+      f.displayActive();
+      console::flush();
+      int k = console::inkeyWait();
+      console::setLastKey(k);
+      result.lastKey = k;
+      if (messageShown) {
+        showMessage("            ");
+        messageShown = false;
+      }
+      if (const console::KeyAction* action = console::keyAction(k)) {
+        if (f.changed() && f.assign()) result.updated = true;
+        console::KeyAction run = *action;
+        run();
+        f.updateBuffer();
+        continue;
+      }
+      switch (f.applyKey(k)) {
+        case FieldEditor::Result::Handled: continue;
+        case FieldEditor::Result::TypedOut: exit = Exit::Enter; leaving = true; continue;
+        case FieldEditor::Result::NotMine: break;
+      }
+      leaving = true;
+      switch (k) {
+        case key::Up:
+        case key::ShiftTab: exit = Exit::Up; break;
+        case key::Down:
+        case key::Tab: exit = Exit::Down; break;
+        case key::Enter: exit = Exit::Enter; break;
+        case key::CtrlHome: exit = Exit::First; break;
+        case key::PgUp:
+        case key::PgDn:
+        case key::CtrlW: exit = Exit::Write; break;
+        case key::Esc: exit = Exit::Escape; break;
+        case key::Ins:
+          state().insert = !state().insert;
+          showInsert();
+          leaving = false;
+          break;
+        default: leaving = false; break;
+      }
+      if (!leaving || exit == Exit::Escape) continue;
+      bool edited = f.changed();
+      if (!f.assign()) {
+        showMessage("Invalid Date");
+        messageShown = true;
+        leaving = false;
+        continue;
+      }
+      if (edited) result.updated = true;
+      if (gets[current].valid && !gets[current].valid()) {
+        f.updateBuffer();
+        leaving = false;
+      }
+    }
+    if (exit == Exit::Escape) f.undo();
+    f.displayInactive();
+    if (exit == Exit::Escape || exit == Exit::Write) break;
+    current = settle(gets, current, exit);
+  }
+  console::setPos(console::maxRow() - 1, 0);
+  console::flush();
+  return result;
+}
+
+}  // namespace kv::widgets
