@@ -39,10 +39,10 @@ inline constexpr int K_ALT_Z = 300;
 inline constexpr int K_ALT_1 = 376, K_ALT_9 = 384, K_ALT_0 = 385;
 
 // F1..F12 (n = 1..12) plain and with Shift, Ctrl or Alt.
-constexpr int fKey(int n) { return n == 1 ? K_F1 : n <= 10 ? 1 - n : -40 + (n - 11); }
-constexpr int shiftFKey(int n) { return n <= 10 ? -9 - n : -42 + (n - 11); }
-constexpr int ctrlFKey(int n) { return n <= 10 ? -19 - n : -44 + (n - 11); }
-constexpr int altFKey(int n) { return n <= 10 ? -29 - n : -46 + (n - 11); }
+constexpr int fKey(int n) { return n == 1 ? K_F1 : n <= 10 ? 1 - n : -40 - (n - 11); }
+constexpr int shiftFKey(int n) { return n <= 10 ? -9 - n : -42 - (n - 11); }
+constexpr int ctrlFKey(int n) { return n <= 10 ? -19 - n : -44 - (n - 11); }
+constexpr int altFKey(int n) { return n <= 10 ? -29 - n : -46 - (n - 11); }
 // Alt with a letter (either case) or a digit; 0 for any other character.
 int altKey(char c);
 
