@@ -1,0 +1,227 @@
+// The five stored directories, GETPATH, and reading and writing KESTROV.CFG.
+#include "persist/config.h"
+
+#include <array>
+#include <cctype>
+#include <ctime>
+#include <filesystem>
+#include <system_error>
+
+#include "persist/config_internal.h"
+#include "platform/error.h"
+#include "platform/os/os.h"
+#include "platform/table/table.h"
+
+namespace kv::persist {
+namespace {
+
+constexpr int kValueWidth = 50;
+constexpr int kKeyWidth = 6;
+
+struct ConfigState {
+  std::array<std::string, 5> values;
+};
+
+ConfigState& state() {
+  static ConfigState s;
+  return s;
+}
+
+int keyIndex(const std::string& key) {
+  for (int i = 0; i < 5; ++i)
+    if (key == kPathKeys[i]) return i;
+  return -1;
+}
+
+std::string trimRight(std::string s) {
+  while (!s.empty() && s.back() == ' ') s.pop_back();
+  return s;
+}
+
+bool isBlank(const std::string& s) {
+  for (char c : s)
+    if (c != ' ' && c != '\t') return false;
+  return true;
+}
+
+bool sameIgnoringCase(const std::string& a, const std::string& b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i)
+    if (std::toupper(static_cast<unsigned char>(a[i])) !=
+        std::toupper(static_cast<unsigned char>(b[i])))
+      return false;
+  return true;
+}
+
+// The existing directory that `dir` (ending in "/") names when letter case is
+// ignored component by component; `dir` itself when it exists or nothing matches.
+std::string resolveDirCase(const std::string& dir) {
+  namespace fs = std::filesystem;
+  std::error_code ec;
+  if (fs::is_directory(dir, ec)) return dir;
+  std::string built = dir.front() == '/' ? "/" : "";
+  size_t pos = dir.front() == '/' ? 1 : 0;
+  while (pos < dir.size()) {
+    size_t slash = dir.find('/', pos);
+    std::string part = dir.substr(pos, slash - pos);
+    pos = slash + 1;
+    if (part.empty()) continue;
+    std::string exact = built + part;
+    if (part == "." || part == ".." || fs::is_directory(exact, ec)) {
+      built = exact + "/";
+      continue;
+    }
+    std::string found;
+    for (fs::directory_iterator it(built.empty() ? "." : built, ec), end; !ec && it != end;
+         it.increment(ec)) {
+      std::string name = it->path().filename().string();
+      if (sameIgnoringCase(name, part) && it->is_directory(ec)) {
+        found = name;
+        break;
+      }
+    }
+    if (found.empty()) return dir;
+    built += found + "/";
+  }
+  return built;
+}
+
+void putLE(std::string& out, size_t at, unsigned value, int bytes) {
+  for (int i = 0; i < bytes; ++i) out[at + i] = static_cast<char>((value >> (8 * i)) & 0xFF);
+}
+
+void putField(std::string& out, size_t at, const char* name, int len) {
+  for (int i = 0; name[i]; ++i) out[at + i] = name[i];
+  out[at + 11] = 'C';
+  out[at + 16] = static_cast<char>(len);
+}
+
+}  // namespace
+
+std::string mapPrefix(const std::string& value) {
+  std::string v = value;
+  for (char& c : v)
+    if (c == '\\') c = '/';
+  if (v.size() >= 2 && v[1] == ':' && std::isalpha(static_cast<unsigned char>(v[0])))
+    v.erase(0, 2);
+  if (v.empty()) return v;
+  if (v.back() != '/') v += '/';
+  return resolveDirCase(v);
+}
+
+std::string GETPATH(const std::string& key) {
+  std::string value = os::getEnv(key);
+  if (value.empty() || isBlank(value)) value = storedPath(key);
+  return mapPrefix(value);
+}
+
+std::string storedPath(const std::string& key) {
+  int i = keyIndex(key);
+  return i < 0 ? std::string() : state().values[i];
+}
+
+void setStoredPath(const std::string& key, const std::string& value) {
+  int i = keyIndex(key);
+  if (i < 0) return;
+  state().values[i] = trimRight(value.substr(0, kValueWidth));
+}
+
+void resetConfig() { state() = ConfigState{}; }
+
+std::string configImage(const std::array<std::string, 5>& values, int year, int month, int day) {
+  const int headerLen = 32 + 2 * 32 + 1;
+  const int recordLen = 1 + kKeyWidth + kValueWidth;
+  std::string out(headerLen, '\0');
+  out[0] = 0x03;
+  out[1] = static_cast<char>(year % 100);
+  out[2] = static_cast<char>(month);
+  out[3] = static_cast<char>(day);
+  putLE(out, 4, 5, 4);
+  putLE(out, 8, headerLen, 2);
+  putLE(out, 10, recordLen, 2);
+  putField(out, 32, "EXT", kKeyWidth);
+  putField(out, 64, "PATHNAME", kValueWidth);
+  out[96] = 0x0D;
+  for (int i = 0; i < 5; ++i) {
+    std::string rec(recordLen, ' ');
+    rec.replace(1, 6, kPathKeys[i]);
+    std::string v = values[i].substr(0, kValueWidth);
+    rec.replace(1 + kKeyWidth, v.size(), v);
+    out += rec;
+  }
+  out += '\x1A';
+  return out;
+}
+
+std::optional<std::array<std::string, 5>> readConfigFile(const std::string& path,
+                                                         std::string& error) {
+  int saved = SELECT();
+  std::array<std::string, 5> values = state().values;
+  bool opened = false;
+  bool ok = true;
+  try {
+    DBUSEAREA(true, "", path, "CONFIG", true, false);
+    opened = true;
+    int extPos = FIELDPOS("EXT");
+    int pathPos = FIELDPOS("PATHNAME");
+    const FieldInfo* ext = extPos ? fieldInfo(extPos) : nullptr;
+    const FieldInfo* dir = pathPos ? fieldInfo(pathPos) : nullptr;
+    if (!ext || !dir || ext->type != 'C' || dir->type != 'C') {
+      error = os::baseName(path) + " has no character fields EXT and PATHNAME";
+      ok = false;
+    } else {
+      for (DBGOTOP(); !DBEOF(); DBSKIP(1)) {
+        int i = keyIndex(trimRight(FIELDGET(extPos).text()));
+        if (i >= 0) values[i] = trimRight(FIELDGET(pathPos).text().substr(0, kValueWidth));
+      }
+    }
+  } catch (const RuntimeError& e) {
+    error = "Unable to read " + os::baseName(path) + ": " + e.description();
+    if (!e.operation().empty() && e.operation() != path) error += " (" + e.operation() + ")";
+    ok = false;
+  }
+  if (opened) {
+    try {
+      DBCLOSEARE();
+    } catch (const RuntimeError&) {
+    }
+  }
+  DBSELECTAR(saved);
+  if (!ok) return std::nullopt;
+  return values;
+}
+
+void READCONFIG() {
+  auto path = os::findFile(kConfigFile);
+  if (!path) {
+    std::string dir = os::programDir();
+    if (!dir.empty()) path = os::findFile(dir + kConfigFile);
+  }
+  if (!path) return;
+  std::string error;
+  auto values = readConfigFile(*path, error);
+  if (!values) {
+    reportConfigError(error);
+    return;
+  }
+  state().values = *values;
+}
+
+bool WRITECONFI() {
+  std::time_t now = std::time(nullptr);
+  std::tm tm{};
+  localtime_r(&now, &tm);
+  std::string image = configImage(state().values, tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday);
+  // An existing file of another letter case is replaced rather than duplicated.
+  std::string target = os::findFile(kConfigFile).value_or(kConfigFile);
+  try {
+    os::replaceFile(target, image);
+  } catch (const RuntimeError& e) {
+    std::string msg = "Unable to write " + kConfigFile + ": " + e.description();
+    reportConfigError(msg);
+    return false;
+  }
+  return true;
+}
+
+}  // namespace kv::persist
