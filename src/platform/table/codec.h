@@ -1,0 +1,33 @@
+// Conversions between runtime values and the stored bytes of DBF fields and NTX
+// keys: numbers as right-aligned decimal text, dates as YYYYMMDD, logicals as
+// T/F, and numeric keys in the byte-ordered form NTX files use.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "platform/value.h"
+
+namespace kv::table {
+
+// STR(value, len, dec): right-aligned, rounded half away from zero; all '*' when
+// too wide. A value that rounds to zero carries no sign.
+std::string formatNumber(double value, int len, int dec);
+// Reads a stored N field: blanks, one sign, digits, one point and digits; stops
+// at any other byte; no digit at all reads 0.
+double parseNumber(std::string_view bytes);
+
+// The stored bytes of a value for a field of type/len/dec; throws
+// "Data type error" when the value's type does not fit the field (M excluded).
+std::string encodeField(const Value& v, char type, int len, int dec);
+// A field's value from its stored bytes (M excluded).
+Value decodeField(std::string_view bytes, char type, int len, int dec);
+
+// The key bytes of a key value for an index of key size k and key decimals dec:
+// text cut or blank-padded to k, numbers in the ordered numeric form, dates as
+// YYYYMMDD (blank when empty), logicals T/F. Throws for other types.
+std::string keyBytes(const Value& v, int k, int dec);
+// Search bytes for a seek: like keyBytes, but text is only cut, never padded.
+std::string seekBytes(const Value& v, int k, int dec);
+
+}  // namespace kv::table

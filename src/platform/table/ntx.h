@@ -1,0 +1,107 @@
+// One open NTX index: the header checked on open, pages read on demand through a
+// bounded cache and checked before use (offsets inside the file, no page twice on
+// a path, item slots inside the page), cursors that walk the B-tree in key order,
+// prefix seeks, and building a new index file in the runtime's page layout.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/table/fileio.h"
+
+namespace kv::table {
+
+struct NtxPage {
+  unsigned char bytes[1024];
+};
+using PageRef = std::shared_ptr<const NtxPage>;
+
+// A position in an index: the path from the root; the last level's idx is the
+// current key, the others the child each level descended into.
+struct NtxCursor {
+  struct Level {
+    PageRef page;
+    uint32_t off = 0;
+    int idx = 0;
+  };
+  std::vector<Level> path;
+  bool onKey() const { return !path.empty(); }
+};
+
+// Max keys per page the way the runtime computes it for key size k.
+int ntxMaxItems(int k);
+
+class NtxFile {
+ public:
+  // Opens and checks the header page only.
+  void open(const std::string& path, bool shared);
+  // Writes a new index file: `keys` holds count keys of k bytes each, `recs` their
+  // record numbers, both already in key order. Replaces any old file.
+  static void write(const std::string& path, const std::string& keyText, int k, int dec, bool unique,
+                    const std::vector<char>& keys, const std::vector<uint32_t>& recs);
+
+  const std::string& label() const { return file_.label(); }
+  const std::string& path() const { return file_.path(); }
+  const std::string& keyText() const { return keyText_; }
+  int keySize() const { return keySize_; }
+  int keyDec() const { return keyDec_; }
+  bool unique() const { return unique_; }
+
+  // Cursor movement; each returns false (cursor emptied) when it runs off the end.
+  bool first(NtxCursor& c);
+  bool last(NtxCursor& c);
+  bool next(NtxCursor& c);
+  bool prev(NtxCursor& c);
+  // Positions on the first key whose first search.size() bytes are >= search;
+  // false when there is none.
+  bool seek(NtxCursor& c, std::string_view search);
+  // Positions exactly on (key, rec); false when that entry is not in the index.
+  bool find(NtxCursor& c, std::string_view key, uint32_t rec);
+  // Positions on the entry of record rec by walking the whole index.
+  bool findRecord(NtxCursor& c, uint32_t rec);
+
+  std::string_view key(const NtxCursor& c) const;
+  uint32_t record(const NtxCursor& c) const;
+
+  // Drops the cache and re-reads the header when the file changed on disk;
+  // returns true when it changed (cursors must then be re-positioned).
+  bool refresh();
+  bool shared() const { return shared_; }
+
+ private:
+  void readHeader();
+  PageRef page(uint32_t off);
+  void push(NtxCursor& c, uint32_t off, int idx);
+  int count(const NtxPage& p) const;
+  const unsigned char* item(const NtxPage& p, int i) const;
+  uint32_t child(const NtxPage& p, int i) const;
+  bool descendLeft(NtxCursor& c, uint32_t off);
+  bool descendRight(NtxCursor& c, uint32_t off);
+  bool settleForward(NtxCursor& c);
+  bool settleBackward(NtxCursor& c);
+
+  RawFile file_;
+  bool shared_ = false;
+  FileSignature sig_;
+  uint16_t counter_ = 0;
+  uint32_t root_ = 0;
+  int keySize_ = 0, keyDec_ = 0, itemSize_ = 0, maxItems_ = 0;
+  bool unique_ = false;
+  std::string keyText_;
+  int64_t fileSize_ = 0;
+
+  struct Slot {
+    uint32_t off = 0;
+    PageRef page;
+    bool used = false;
+  };
+  std::vector<Slot> slots_;
+  std::unordered_map<uint32_t, size_t> where_;
+  size_t hand_ = 0;
+};
+
+}  // namespace kv::table
