@@ -1,10 +1,12 @@
 #include "shell/startup.h"
 
+#include <cstdio>
 #include <memory>
 #include <vector>
 
 #include "platform/console/console.h"
 #include "platform/console/ncurses_terminal.h"
+#include "platform/error.h"
 #include "shell/cmdline.h"
 #include "shell/mainloop.h"
 
@@ -14,7 +16,12 @@ namespace con = kv::console;
 
 int runKestrovane(int argc, char** argv) {
   CommandLine cl = parseCommandLine(std::vector<std::string>(argv + 1, argv + argc));
-  con::install(con::makeNcursesTerminal());
+  try {
+    con::install(std::make_unique<con::NcursesTerminal>());
+  } catch (const kv::RuntimeError& e) {
+    std::fprintf(stderr, "kestrovane: %s\n", e.description().c_str());
+    return 1;
+  }
   int status = runDesignerSession(cl);
   con::shutdown();
   return status;
