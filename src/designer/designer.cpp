@@ -1,32 +1,158 @@
 #include "designer/designer.h"
 
+#include "designer/actionkeys.h"
+#include "designer/browsesetup.h"
+#include "persist/config.h"
+#include "platform/console/console.h"
+#include "platform/console/keys.h"
+#include "platform/expr/memvars.h"
 #include "platform/widgets/alert.h"
 
 namespace kv::designer {
 
+namespace con = kv::console;
+using kv::browse::TBrowse;
+
 namespace {
+
 model::Design theDesign = model::newDesign();
+
+// What one call has to do after its command ran.
+struct Call {
+  int result = 0;
+  bool stabilize = false;        // bring the current browse to a stable display
+  bool followRelations = false;  // the current record may have moved
+};
+
+TBrowse* currentBrowse() {
+  model::Design& d = theDesign;
+  if (d.NBP < 1 || d.NBP > d.windowCount()) return nullptr;
+  return d.aBrowses[d.NBP - 1].get();
+}
+
+bool isArrayWindow(const TBrowse& b) { return sourceName(b) == model::kArraySource; }
 
 // Esc / Quit: answers 27 only when the user confirms.
 int confirmQuit() {
   int choice = kv::widgets::ALERT("Quit Kestrovane?", {"Yes", "No"});
   return choice == 1 ? 27 : 0;
 }
+
+void create(Call& call, std::optional<std::string> table, std::optional<std::string> index) {
+  model::Design& d = theDesign;
+  const int n = d.windowCount();
+  if (n > 0) {
+    if (TBrowse* b = currentBrowse()) FORCESTABL(*b);
+  } else {
+    d.AARRAY.items().clear();
+    d.NP.items().clear();
+    d.NBP = 0;
+  }
+  model::BrowseRef browse = NEWBROWSE(d.aBoxes, d.aAreas, n + 1, d.aTables, d.aRelations, d.aFilters,
+                                      std::move(table), std::move(index), d.AARRAY, d.NP,
+                                      d.aArrayDefs, d.lFirstStart);
+  if (d.lFirstStart) {
+    // "<Load>" in the very first picker: the design comes from a file instead.
+    d.aBrowses.clear();
+    d.lFirstStart = false;
+    return;
+  }
+  if (browse) {
+    d.aBrowses.push_back(browse);
+    d.NBP = n + 1;
+    call.stabilize = true;
+  }
+}
+
+// Carries out the command of one code on the current window B.
+void dispatch(int code, Call& call, std::optional<std::string> table, std::optional<std::string> index) {
+  model::Design& d = theDesign;
+  if (code == 305) return create(call, std::move(table), std::move(index));
+  if (code == con::K_ESC) {
+    call.result = confirmQuit();
+    return;
+  }
+  if (code == 293) {
+    DEFINEKEYS(5, 10, d.aActionKeys);
+    return;
+  }
+  if (code == 521) {
+    kv::persist::CONFIG();
+    return;
+  }
+  if (code == 504 || code == 502 || code == 503) {
+    con::setMode(code == 504 ? 25 : code == 502 ? 43 : 50, 80);
+    return;
+  }
+  TBrowse* B = currentBrowse();
+  if (!B) return;
+  auto move = [&](void (TBrowse::*step)(), bool follow) {
+    (B->*step)();
+    call.stabilize = true;
+    call.followRelations = follow;
+  };
+  switch (code) {
+    case 520:
+      SETINDEX(*B, d.aTables);
+      call.stabilize = call.followRelations = true;
+      break;
+    case con::K_CTRL_PGUP: move(&TBrowse::goTop, true); break;
+    case con::K_CTRL_PGDN: move(&TBrowse::goBottom, true); break;
+    case con::K_DOWN: move(&TBrowse::down, true); break;
+    case con::K_UP: move(&TBrowse::up, true); break;
+    case con::K_PGUP: move(&TBrowse::pageUp, true); break;
+    case con::K_PGDN: move(&TBrowse::pageDown, true); break;
+    case con::K_LEFT: move(&TBrowse::left, false); break;
+    case con::K_HOME: move(&TBrowse::panHome, false); break;
+    case con::K_END: move(&TBrowse::panEnd, false); break;
+    case con::K_RIGHT:
+      if (B->colPos() < B->colCount()) {
+        B->right();
+        FORCESTABL(*B);
+      }
+      call.stabilize = true;
+      break;
+    case 300:
+      if (!isArrayWindow(*B)) kv::widgets::ALERT("Current browse box is not an array!");
+      break;
+    case 501:
+      if (isArrayWindow(*B)) kv::widgets::ALERT("Unable to set a filter on an array");
+      break;
+    case 508:
+      if (isArrayWindow(*B)) kv::widgets::ALERT("Unable to set a relation on an array");
+      break;
+    default:
+      break;
+  }
+}
+
+// Final steps: an empty design ends the program; otherwise the current browse is
+// stabilized when asked and its cell highlighted, as one screen update.
+int finish(const Call& call) {
+  model::Design& d = theDesign;
+  if (d.aBrowses.empty()) return 27;
+  if (d.NBP < 1 || d.NBP > d.windowCount()) d.NBP = d.windowCount();
+  TBrowse& B = *d.aBrowses[d.NBP - 1];
+  con::dispBegin();
+  if (call.stabilize) FORCESTABL(B);
+  B.hilite();
+  con::dispEnd();
+  return call.result;
+}
+
 }  // namespace
 
 model::Design& design() { return theDesign; }
 void resetDesign() { theDesign = model::newDesign(); }
 
-int KESTROVANE(int code, std::optional<std::string>, std::optional<std::string>) {
-  int result = code;
-  switch (code) {
-    case 27:
-      result = confirmQuit();
-      break;
-    default:
-      break;
-  }
-  return result;
+int KESTROVANE(int code, std::optional<std::string> table, std::optional<std::string> index) {
+  // Array columns and movement reach the preview rows by these names.
+  kv::expr::setMemvar("AARRAY", theDesign.AARRAY);
+  kv::expr::setMemvar("NP", theDesign.NP);
+  Call call;
+  call.result = code;
+  dispatch(code, call, std::move(table), std::move(index));
+  return finish(call);
 }
 
 }  // namespace kv::designer
