@@ -1,4 +1,8 @@
-// SELECTDB, SKIPARRAY and GENBLOCK: the non-interactive helpers of the pickers.
+// SELECTDB, SKIPARRAY, GENBLOCK and GETWIDTH: the non-interactive helpers.
+#include <algorithm>
+
+#include "platform/browse/tbrowse.h"
+#include "platform/expr/textform.h"
 #include "platform/table/table.h"
 #include "sources/pickers.h"
 
@@ -22,6 +26,22 @@ std::optional<std::string> GENBLOCK(const std::string& contents, const std::stri
   if (!c.empty() && !picture.empty()) c = "TRANSFORM(" + c + ", \"" + picture + "\")";
   if (c.empty()) return std::nullopt;
   return "{|| " + c + " }";
+}
+
+int GETWIDTH(const browse::TBColumn& column) {
+  int width = 0;
+  if (column.block()) {
+    const Value v = column.block()();
+    if (v.isText() && !v.isMemo())
+      width = static_cast<int>(v.text().size());
+    else if (v.isNumber())
+      width = static_cast<int>(expr::strOf(v.number()).size());
+    else if (v.isDate())
+      width = static_cast<int>(expr::dtoc(v.dateValue()).size());
+    else if (v.isLogical())
+      width = 1;
+  }
+  return std::max(width, static_cast<int>(column.heading().size()));
 }
 
 }  // namespace kv::sources
