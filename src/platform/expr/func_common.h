@@ -1,0 +1,47 @@
+// Helpers shared by the library's function files: typed argument access that
+// raises the runtime's argument errors, and the string-size limit.
+#pragma once
+
+#include <span>
+#include <string>
+
+#include "platform/error.h"
+#include "platform/expr/library.h"
+
+namespace kv::expr {
+
+// Longest text a counting function (SPACE, REPLICATE, PADR ...) may build.
+constexpr double kMaxBuiltText = 65535;
+
+[[noreturn]] inline void badArgs(int subCode, const char* fn) { throw RuntimeError(subCode, "Argument error", fn); }
+
+inline const std::string& textArg(std::span<const Value> a, size_t n, int subCode, const char* fn) {
+  const Value& v = arg(a, n);
+  if (!v.isText()) badArgs(subCode, fn);
+  return v.text();
+}
+
+inline double numArg(std::span<const Value> a, size_t n, int subCode, const char* fn) {
+  const Value& v = arg(a, n);
+  if (!v.isNumber()) badArgs(subCode, fn);
+  return v.toDouble();
+}
+
+// An optional numeric argument: `dflt` when NIL, an error for other types.
+inline double optNum(std::span<const Value> a, size_t n, double dflt, int subCode, const char* fn) {
+  const Value& v = arg(a, n);
+  if (v.isNil()) return dflt;
+  if (!v.isNumber()) badArgs(subCode, fn);
+  return v.toDouble();
+}
+
+// A count for building text, truncated toward zero; refuses sizes past the limit.
+inline size_t builtCount(double n, const char* fn) {
+  if (!(n > 0)) return 0;
+  if (n > kMaxBuiltText) throw RuntimeError(1234, "String overflow", fn);
+  return static_cast<size_t>(n);
+}
+
+inline Value text(std::string s) { return Value::str(std::move(s)); }
+
+}  // namespace kv::expr

@@ -1,0 +1,126 @@
+// Number functions: STR/VAL/TRANSFORM, rounding, magnitude, MIN/MAX, MOD and
+// the SET DECIMALS functions SQRT, LOG and EXP.
+#include <cmath>
+
+#include "platform/expr/func_common.h"
+#include "platform/expr/node.h"
+#include "platform/expr/settings.h"
+#include "platform/expr/textform.h"
+#include "platform/expr/transform.h"
+
+namespace kv::expr {
+
+namespace {
+
+using Args = std::span<const Value>;
+
+Value fStr(Args a) {
+  const Value& v = arg(a, 0);
+  if (!v.isNumber()) badArgs(1099, "STR");
+  const Value& len = arg(a, 1);
+  const Value& dec = arg(a, 2);
+  if ((!len.isNil() && !len.isNumber()) || (!dec.isNil() && !dec.isNumber())) badArgs(1099, "STR");
+  if (len.isNil() || len.toDouble() < 0) {
+    Number n = v.number();
+    if (dec.isNumber() && dec.toDouble() >= 0) {
+      // Own width, explicit decimals: the width grows with the decimal part.
+      int d = static_cast<int>(dec.toDouble());
+      int intWidth = n.decimals > 0 ? n.width - n.decimals - 1 : n.width;
+      return text(strOf(n.value, intWidth + (d > 0 ? d + 1 : 0), d));
+    }
+    return text(strOf(n));
+  }
+  int width = static_cast<int>(len.toDouble());
+  int d = dec.isNumber() && dec.toDouble() >= 0 ? static_cast<int>(dec.toDouble()) : 0;
+  if (width > kMaxBuiltText) throw RuntimeError(1234, "String overflow", "STR");
+  return text(strOf(v.toDouble(), width, d));
+}
+
+Value fVal(Args a) {
+  const std::string& s = textArg(a, 0, 1098, "VAL");
+  size_t i = 0;
+  while (i < s.size() && (s[i] == ' ' || s[i] == '\t' || s[i] == '\r' || s[i] == '\n')) ++i;
+  bool neg = false;
+  if (i < s.size() && (s[i] == '-' || s[i] == '+')) neg = s[i++] == '-';
+  std::string digits;
+  bool point = false;
+  size_t pointAt = 0;
+  if (i < s.size() && (std::isdigit(static_cast<unsigned char>(s[i])) || s[i] == '.')) {
+    for (; i < s.size(); ++i) {
+      if (std::isdigit(static_cast<unsigned char>(s[i]))) digits += s[i];
+      else if (s[i] == '.' && !point) {
+        point = true;
+        pointAt = i;
+        digits += '.';
+      } else break;
+    }
+  }
+  double v = digits.empty() || digits == "." ? 0 : std::strtod(digits.c_str(), nullptr);
+  if (neg) v = -v;
+  int width = s.empty() ? 10 : static_cast<int>(std::min<size_t>(s.size(), 255));
+  int dec = point ? static_cast<int>(std::min<size_t>(s.size() - pointAt - 1, 15)) : 0;
+  return Value::num(v, width, dec);
+}
+
+Value fTransform(Args a) { return text(transform(arg(a, 0), arg(a, 1))); }
+
+Value fInt(Args a) {
+  const Value& v = arg(a, 0);
+  if (!v.isNumber()) badArgs(1090, "INT");
+  const Number& n = v.number();
+  int width = n.decimals > 0 ? n.width - n.decimals - 1 : n.width;
+  return Value::num(std::trunc(n.value), std::max(width, 1), 0);
+}
+
+Value fRound(Args a) {
+  double v = numArg(a, 0, 1094, "ROUND");
+  double k = std::trunc(numArg(a, 1, 1094, "ROUND"));
+  if (k > 15) k = 15;
+  if (k < -15) k = -15;
+  return numberResult(roundHalfAway(v, static_cast<int>(k)), k > 0 ? static_cast<int>(k) : 0);
+}
+
+Value fAbs(Args a) {
+  const Value& v = arg(a, 0);
+  if (!v.isNumber()) badArgs(1089, "ABS");
+  Number n = v.number();
+  n.value = std::fabs(n.value);
+  return Value(n);
+}
+
+Value pick(Args a, bool max, int code, const char* fn) {
+  const Value& x = arg(a, 0);
+  const Value& y = arg(a, 1);
+  if (x.isNumber() && y.isNumber()) return (max ? y.toDouble() > x.toDouble() : y.toDouble() < x.toDouble()) ? y : x;
+  if (x.isDate() && y.isDate())
+    return (max ? y.dateValue().day > x.dateValue().day : y.dateValue().day < x.dateValue().day) ? y : x;
+  badArgs(code, fn);
+}
+Value fMax(Args a) { return pick(a, true, 1093, "MAX"); }
+Value fMin(Args a) { return pick(a, false, 1092, "MIN"); }
+
+Value fMod(Args a) {
+  double x = numArg(a, 0, 1085, "MOD");
+  double y = numArg(a, 1, 1085, "MOD");
+  if (y == 0) throw RuntimeError(1341, "Zero divisor", "%");
+  return numberResult(x - y * std::floor(x / y), settings().decimals);
+}
+
+Value fSqrt(Args a) {
+  double v = numArg(a, 0, 1097, "SQRT");
+  return numberResult(v > 0 ? std::sqrt(v) : 0, settings().decimals);
+}
+Value fLog(Args a) { return numberResult(std::log(numArg(a, 0, 1095, "LOG")), settings().decimals); }
+Value fExp(Args a) { return numberResult(std::exp(numArg(a, 0, 1096, "EXP")), settings().decimals); }
+
+const Builtin kNumberFns[] = {
+    {"STR", fStr},   {"VAL", fVal}, {"TRANSFORM", fTransform}, {"INT", fInt}, {"ROUND", fRound},
+    {"ABS", fAbs},   {"MAX", fMax}, {"MIN", fMin},             {"MOD", fMod}, {"SQRT", fSqrt},
+    {"LOG", fLog},   {"EXP", fExp},
+};
+
+}  // namespace
+
+void addNumberFunctions() { addBuiltins(kNumberFns); }
+
+}  // namespace kv::expr

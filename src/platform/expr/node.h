@@ -1,0 +1,53 @@
+// The compiled form of an expression: a tree of nodes, each evaluating itself.
+// Internal to the evaluator; expr.h is the public face. Block parameters live in
+// an Env chained to the Env of the enclosing block.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/error.h"
+#include "platform/value.h"
+
+namespace kv::expr {
+
+struct Env {
+  std::vector<Value> vars;
+  std::shared_ptr<Env> parent;
+};
+
+struct Frame {
+  std::shared_ptr<Env> env;  // null outside any block
+};
+
+class Node {
+ public:
+  virtual ~Node() = default;
+  virtual Value eval(Frame& f) const = 0;
+  // The value as a logical; a non-logical is "Argument error" with `op`.
+  virtual bool test(Frame& f, const char* op) const;
+  // A view of a text value without allocating, when the node can give one
+  // cheaply (constants, character fields). The view lasts until the next move.
+  virtual bool view(Frame&, std::string_view&) const { return false; }
+  // Assignable nodes (variables, array elements) store v and return it.
+  virtual bool assignable() const { return false; }
+  virtual void assign(Frame&, const Value&) const {}
+};
+
+using NodePtr = std::unique_ptr<Node>;
+
+[[noreturn]] void argError(int subCode, const std::string& op);
+
+// Operator semantics shared by nodes and functions (ops.cpp).
+Value numberResult(double v, int decimals);
+Value arith(char op, const Value& a, const Value& b);  // + - * / % ^
+Value negate(const Value& a);
+enum class Cmp { Eq, ExactEq, Ne, Lt, Le, Gt, Ge, In };
+bool compare(Cmp op, const Value& a, const Value& b);
+bool compareText(Cmp op, std::string_view a, std::string_view b);
+// SET EXACT-dependent "=" for texts (ASCAN uses it too).
+bool textEquals(std::string_view a, std::string_view b);
+
+}  // namespace kv::expr
