@@ -32,6 +32,23 @@ struct ActiveScope {
   ~ActiveScope() { state().active = saved; }
 };
 
+// How a key leaves the field; nullopt for a key that does nothing here.
+std::optional<Exit> exitFor(int k) {
+  switch (k) {
+    case key::Up:
+    case key::ShiftTab: return Exit::Up;
+    case key::Down:
+    case key::Tab: return Exit::Down;
+    case key::Enter: return Exit::Enter;
+    case key::CtrlHome: return Exit::First;
+    case key::PgUp:
+    case key::PgDn:
+    case key::CtrlW: return Exit::Write;
+    case key::Esc: return Exit::Escape;
+    default: return std::nullopt;
+  }
+}
+
 bool canEnter(const Get& g) { return !g.when || g.when(); }
 
 // The next field to enter from `from` in the direction of `exit`; -1 to leave.
@@ -122,42 +139,32 @@ ReadResult READMODAL(std::vector<Get>& gets) {
       int k = console::inkeyWait();
       console::setLastKey(k);
       result.lastKey = k;
-      if (messageShown) {
-        showMessage("            ");
-        messageShown = false;
-      }
-      if (const console::KeyAction* action = console::keyAction(k)) {
+      const console::KeyAction* action = console::keyAction(k);
+      const bool ranAction = action != nullptr;
+      if (action) {
+        // The edit so far reaches the variable first; the action may change it.
         if (f.changed() && f.assign()) result.updated = true;
         console::KeyAction run = *action;
         run();
         f.updateBuffer();
+      }
+      if (messageShown) {
+        showMessage("            ");
+        messageShown = false;
+      }
+      if (ranAction) continue;
+      FieldEditor::Result applied = f.applyKey(k);
+      if (applied == FieldEditor::Result::Handled) continue;
+      if (applied == FieldEditor::Result::NotMine && k == key::Ins) {
+        state().insert = !state().insert;
+        showInsert();
         continue;
       }
-      switch (f.applyKey(k)) {
-        case FieldEditor::Result::Handled: continue;
-        case FieldEditor::Result::TypedOut: exit = Exit::Enter; leaving = true; continue;
-        case FieldEditor::Result::NotMine: break;
-      }
+      std::optional<Exit> how = applied == FieldEditor::Result::TypedOut ? Exit::Enter : exitFor(k);
+      if (!how) continue;
+      exit = *how;
       leaving = true;
-      switch (k) {
-        case key::Up:
-        case key::ShiftTab: exit = Exit::Up; break;
-        case key::Down:
-        case key::Tab: exit = Exit::Down; break;
-        case key::Enter: exit = Exit::Enter; break;
-        case key::CtrlHome: exit = Exit::First; break;
-        case key::PgUp:
-        case key::PgDn:
-        case key::CtrlW: exit = Exit::Write; break;
-        case key::Esc: exit = Exit::Escape; break;
-        case key::Ins:
-          state().insert = !state().insert;
-          showInsert();
-          leaving = false;
-          break;
-        default: leaving = false; break;
-      }
-      if (!leaving || exit == Exit::Escape) continue;
+      if (exit == Exit::Escape) continue;
       bool edited = f.changed();
       if (!f.assign()) {
         showMessage("Invalid Date");
