@@ -202,7 +202,7 @@ int DbfFile::fieldIndex(std::string_view upper) const {
 }
 
 bool DbfFile::refresh() {
-  if (file_.signature() == sig_) return false;
+  if (file_.currentSignature() == sig_) return false;
   for (auto& b : blocks_) b = Block{};
   blockIndex_.clear();
   last_ = nullptr;

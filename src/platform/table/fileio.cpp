@@ -24,8 +24,10 @@ RawFile::~RawFile() {
 }
 
 void RawFile::open(const std::string& path, bool readOnly) {
+  if (fd_ >= 0) ::close(fd_), fd_ = -1;
   path_ = path;
   label_ = fileLabel(path);
+  readOnly_ = readOnly;
   if (!readOnly) fd_ = ::open(path.c_str(), O_RDWR | O_CLOEXEC);
   writable_ = fd_ >= 0;
   if (fd_ < 0) fd_ = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
@@ -39,6 +41,17 @@ FileSignature RawFile::signature() const {
   if (::fstat(fd_, &st) != 0) fail(std::string("cannot read its status: ") + std::strerror(errno));
   return {int64_t(st.st_size), int64_t(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec,
           uint64_t(st.st_ino)};
+}
+
+FileSignature RawFile::currentSignature() {
+  struct stat st;
+  FileSignature now = signature();
+  if (::stat(path_.c_str(), &st) == 0 && uint64_t(st.st_ino) != now.inode) {
+    bool wasWritable = writable_;
+    open(path_, readOnly_ || !wasWritable);
+    now = signature();
+  }
+  return now;
 }
 
 size_t RawFile::readAt(int64_t off, void* buf, size_t n) const {

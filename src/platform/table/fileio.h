@@ -32,6 +32,9 @@ class RawFile {
   const std::string& label() const { return label_; }
 
   FileSignature signature() const;
+  // The signature of what the path names now; when another program replaced
+  // the file (a new inode), the new file is opened in place of the old one.
+  FileSignature currentSignature();
   int64_t size() const { return signature().size; }
   // Reads up to n bytes at off; returns the count read (short only at the end).
   size_t readAt(int64_t off, void* buf, size_t n) const;
@@ -44,6 +47,7 @@ class RawFile {
  private:
   int fd_ = -1;
   bool writable_ = false;
+  bool readOnly_ = false;
   std::string path_, label_;
 };
 

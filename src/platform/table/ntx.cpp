@@ -74,8 +74,7 @@ void NtxFile::readHeader() {
 }
 
 bool NtxFile::refresh() {
-  FileSignature sig = file_.signature();
-  if (sig == sig_) return false;
+  if (file_.currentSignature() == sig_) return false;
   readHeader();
   return true;
 }
