@@ -3,7 +3,9 @@
 // the cursor, nestable output batches and the keyboard queue. The module owns the
 // screen buffer and hands finished frames to a Terminal back end (ncursesw for the
 // real terminal, a memory terminal for tests); nothing reaches the back end before
-// the outermost dispEnd().
+// the outermost dispEnd(). Outside a batch, output is sent lazily: at the next key
+// read (inkey, inkeyWait, inkeyTimeout), at flush() and at dispEnd(), one frame
+// for any number of calls before it.
 #pragma once
 
 #include <cstdint>
@@ -114,17 +116,17 @@ void flush();
 // ---- keyboard -----------------------------------------------------------
 int inkey();                 // next key or 0 at once
 int inkeyWait();             // waits for a key
-int inkeyTimeout(double seconds);  // 0 when no key came in time
-int nextKey();               // peeks, 0 if none
+int inkeyTimeout(double seconds);  // 0 when no key came in time; <= 0 only polls
+int nextKey();               // peeks, 0 if none; sends no frame
 int lastKey();
 void setLastKey(int key);    // wait states record the key they consumed
-void keyboard(std::string_view keys);  // empties the buffer, then one key per byte
+void keyboard(std::string_view keys);  // empties the buffer, then one key per byte (0-255)
 void pushKey(int code);      // appends one key code to the buffer
 void clearTypeahead();
 
 // SETKEY: an action bound to a key, run by wait states (line editor, pickers).
 using KeyAction = std::function<void()>;
-KeyAction setKey(int key, KeyAction action);  // returns the previous action
+KeyAction setKey(int key, KeyAction action);  // returns the previous; an empty action unbinds
 const KeyAction* keyAction(int key);          // nullptr when none is bound
 
 void tone(int frequency, int duration);
