@@ -22,7 +22,13 @@ int runKestrovane(int argc, char** argv) {
     std::fprintf(stderr, "kestrovane: %s\n", e.description().c_str());
     return 1;
   }
-  int status = runDesignerSession(cl);
+  int status = 0;
+  try {
+    status = runDesignerSession(cl);
+  } catch (const con::KeysExhausted&) {
+    // The terminal's input closed: no key can come any more.
+    status = 1;
+  }
   con::shutdown();
   return status;
 }
