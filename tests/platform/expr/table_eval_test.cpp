@@ -1,0 +1,171 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "expr_test_util.h"
+#include "platform/date.h"
+#include "platform/expr/memvars.h"
+#include "platform/table/table.h"
+
+namespace {
+
+using kv::Value;
+using kvtest::expectShown;
+using kvtest::raised;
+namespace ex = kv::expr;
+namespace fs = std::filesystem;
+
+// Two small tables: CUST (three customers) and ORDERS (two orders).
+class TableEval : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    kv::resetTables();
+    ex::resetEvaluator();
+    ex::installIntoTableEngine();
+    dir_ = fs::temp_directory_path() / ("kv_expr_" + std::to_string(::getpid()));
+    fs::create_directories(dir_);
+    std::string cust = (dir_ / "CUST.DBF").string();
+    kv::DBCREATE(cust, {{"CUSTNO", 'C', 6, 0}, {"NAME", 'C', 20, 0}, {"AMOUNT", 'N', 10, 2},
+                        {"JOINED", 'D', 8, 0}, {"ACTIVE", 'L', 1, 0}, {"NOTES", 'M', 10, 0}});
+    kv::DBUSEAREA(true, "", cust, "CUST", false, false);
+    addCustomer("1000", "Alpha", 10.5, "19901214", true, "first");
+    addCustomer("1001", "Beta", -3.25, "20000101", false, "");
+    addCustomer("2000", "Gamma", 0, "", true, "third");
+    std::string orders = (dir_ / "ORDERS.DBF").string();
+    kv::DBCREATE(orders, {{"CUSTNO", 'C', 6, 0}, {"QTY", 'N', 5, 0}});
+    kv::DBUSEAREA(true, "", orders, "ORDERS", false, false);
+    kv::DBAPPEND();
+    kv::FIELDPUT(1, Value::str("1001"));
+    kv::FIELDPUT(2, Value::num(7, 5, 0));
+    kv::DBAPPEND();
+    kv::FIELDPUT(1, Value::str("2000"));
+    kv::FIELDPUT(2, Value::num(9, 5, 0));
+    kv::DBGOTO(2);
+    kv::DBSELECTAR("CUST");
+    kv::DBGOTO(1);
+  }
+  void TearDown() override {
+    kv::resetTables();
+    ex::resetEvaluator();
+    std::error_code ec;
+    fs::remove_all(dir_, ec);
+  }
+  void addCustomer(const char* no, const char* name, double amount, const char* joined, bool active,
+                   const char* notes) {
+    kv::DBAPPEND();
+    kv::FIELDPUT(1, Value::str(no));
+    kv::FIELDPUT(2, Value::str(name));
+    kv::FIELDPUT(3, Value::num(amount, 10, 2));
+    auto jd = kv::julianFromDtos(joined);
+    kv::FIELDPUT(4, Value::date(jd ? *jd : 0));
+    kv::FIELDPUT(5, Value::logical(active));
+    kv::FIELDPUT(6, Value::memo(notes));
+  }
+  fs::path dir_;
+};
+
+TEST_F(TableEval, FieldsReadAsTheRuntimeReadsThem) {
+  expectShown({
+      {"CUSTNO", "C\t1000  "},             {"name", "C\tAlpha               "},
+      {"Amount", "N\t     10.50"},         {"AMOUNT + 1", "N\t        11.50"},
+      {"-AMOUNT", "N\t       -10.50"},     {"JOINED", "D\t12/14/90"},
+      {"ACTIVE", "L\tT"},                  {"NOTES", "M\tfirst"},
+      {"CUSTNO = '1000'", "L\tT"},          {"CUSTNO == '1000'", "L\tF"},
+      {"TRIM(CUSTNO) == '1000'", "L\tT"},   {"TRANSFORM(AMOUNT, '@E 999,999.99')", "C\t     10,50"},
+      {"FIELD->NAME = 'Alpha'", "L\tT"},    {"RECNO()", "N\t         1"},
+      {"str(recno(),6,0)", "C\t     1"},    {"SUBS(CUSTNO,2,1)", "C\t0"},
+  });
+  EXPECT_EQ(ex::typeOf("NOTES"), "M");
+  EXPECT_EQ(ex::typeOf("JOINED"), "D");
+  kv::DBGOTO(3);
+  expectShown({{"JOINED", "D\t  /  /  "}, {"EMPTY(NOTES)", "L\tF"}, {"AMOUNT", "N\t      0.00"}});
+  kv::DBGOTO(99);  // the phantom record: blank fields
+  expectShown({{"AMOUNT", "N\t      0.00"}, {"CUSTNO", "C\t      "}, {"ACTIVE", "L\tF"},
+               {"EOF()", "L\tT"}, {"RECNO()", "N\t         4"}});
+}
+
+TEST_F(TableEval, NamesResolveInTheAreaCurrentWhenTheExpressionRuns) {
+  ex::Expression e = ex::compile("CUSTNO");
+  EXPECT_EQ(e.evaluate().text(), "1000  ");
+  kv::DBSELECTAR("ORDERS");
+  EXPECT_EQ(e.evaluate().text(), "2000  ");
+  ex::Expression qty = ex::compile("QTY");
+  EXPECT_EQ(qty.evaluate().toDouble(), 9);
+  kv::DBSELECTAR("CUST");
+  EXPECT_EQ(raised("QTY").subCode, 1003);
+  // A field hides a memvar of the same name; M-> reaches the memvar.
+  ex::setMemvar("NAME", Value::str("memvar"));
+  expectShown({{"NAME = 'Alpha'", "L\tT"}, {"M->NAME", "C\tmemvar"}, {"MEMVAR->name", "C\tmemvar"}});
+  EXPECT_EQ(raised("FIELD->nosuch").subCode, 1003);
+  EXPECT_EQ(raised("M->custno").subCode, 1003);
+}
+
+TEST_F(TableEval, AliasesAndAliasedExpressions) {
+  expectShown({
+      {"ORDERS->QTY", "N\t    9"},
+      {"orders->custno", "C\t2000  "},
+      {"ORDERS->(RECNO())", "N\t         2"},
+      {"ORDERS->(CUSTNO + '/' + STR(QTY, 2))", "C\t2000  / 9"},
+      {"('orders')->QTY", "N\t    9"},
+      {"(2)->QTY", "N\t    9"},
+      {"ALIAS()", "C\tCUST"},
+      {"SELECT('orders')", "N\t         2"},
+  });
+  EXPECT_EQ(kv::SELECT(), 1);  // the area is restored after alias->(...)
+  auto r = raised("ORDERS->(1/0)");
+  EXPECT_EQ(r.description, "Zero divisor");
+  EXPECT_EQ(kv::SELECT(), 1);
+  EXPECT_EQ(raised("NOSUCH->QTY").operation, "NOSUCH");
+  EXPECT_EQ(raised("('nosuch')->QTY").subCode, 1002);
+}
+
+TEST_F(TableEval, FieldsAreNeverWrittenByExpressions) {
+  auto r = raised("CUSTNO := 'x'");
+  EXPECT_EQ(r.description, "Write not allowed");
+  EXPECT_EQ(kv::FIELDGET(1).text(), "1000  ");
+}
+
+TEST_F(TableEval, FieldBlocksAndWorkAreaFunctions) {
+  expectShown({
+      {"EVAL(FIELDBLOCK('name'))", "C\tAlpha               "},
+      {"EVAL(FIELDWBLOCK('QTY', 2))", "N\t    9"},
+      {"FIELDNAME(3)", "C\tAMOUNT"},
+      {"FIELDPOS(' amount ')", "N\t         3"},
+      {"FCOUNT()", "N\t         6"},
+      {"LASTREC()", "N\t         3"},
+      {"DELETED()", "L\tF"},
+  });
+}
+
+// Real index keys written by another program compile and give the keys that
+// the index holds: walking the index yields ascending keys and seeking each
+// computed key finds its record.
+TEST(TableEvalFixture, RealIndexKeysCompileAndMatchTheIndex) {
+  kv::resetTables();
+  ex::resetEvaluator();
+  ex::installIntoTableEngine();
+  const std::string dir = std::string(KV_FIXTURES_DIR) + "/pydbfntx/";
+  for (const char* index : {"NOME_IDX.ntx", "IDADE_IDX.ntx", "NASC_IDX.ntx", "CASADO_IDX.ntx"}) {
+    kv::DBUSEAREA(false, "", dir + "PESSOAS.dbf", "", true, true);
+    kv::DBSETINDEX(dir + index);
+    ex::Expression key = ex::compile(kv::INDEXKEY(0));
+    std::string previous;
+    int records = 0;
+    for (kv::DBGOTOP(); !kv::DBEOF() && records < 200; kv::DBSKIP(1), ++records) {
+      std::string k = key.evaluate().text();
+      EXPECT_LE(previous, k) << index << " record " << kv::RECNO();
+      previous = k;
+      if (records % 50 == 0) {
+        long here = kv::RECNO();
+        EXPECT_TRUE(kv::DBSEEK(Value::str(k))) << index << " key " << k;
+        EXPECT_EQ(key.evaluate().text(), k);
+        kv::DBGOTO(here);
+      }
+    }
+    EXPECT_EQ(records, 200) << index;
+    kv::DBCLOSEALL();
+  }
+  kv::resetTables();
+}
+
+}  // namespace
