@@ -5,6 +5,7 @@
 #include "persist/config.h"
 #include "platform/console/console.h"
 #include "platform/console/keys.h"
+#include "platform/expr/expr.h"
 #include "platform/expr/memvars.h"
 #include "platform/widgets/alert.h"
 
@@ -146,6 +147,7 @@ model::Design& design() { return theDesign; }
 void resetDesign() { theDesign = model::newDesign(); }
 
 int KESTROVANE(int code, std::optional<std::string> table, std::optional<std::string> index) {
+  kv::expr::installIntoTableEngine();
   // Array columns and movement reach the preview rows by these names.
   kv::expr::setMemvar("AARRAY", theDesign.AARRAY);
   kv::expr::setMemvar("NP", theDesign.NP);

@@ -1,0 +1,138 @@
+// Test bed for the designer: a recording memory terminal, a scratch directory
+// serving as table, index and design directory, and a few small tables.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <initializer_list>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "designer/designer.h"
+#include "persist/config.h"
+#include "platform/console/console.h"
+#include "platform/console/memory_terminal.h"
+#include "platform/expr/expr.h"
+#include "platform/table/table.h"
+#include "platform/widgets/get.h"
+#include "shell/model/display.h"
+#include "sources/pickers.h"
+
+namespace kvtest {
+
+namespace con = kv::console;
+
+// A memory terminal that also keeps the text of every frame it was shown, so a
+// test can tell that an alert or a picker entry appeared and went away again.
+class RecordingTerminal : public con::MemoryTerminal {
+ public:
+  using MemoryTerminal::MemoryTerminal;
+  void present(const con::Cell* cells, int rows, int cols, int curRow, int curCol, int shape) override {
+    MemoryTerminal::present(cells, rows, cols, curRow, curCol, shape);
+    std::string all;
+    for (int r = 0; r < rows; ++r) all += text(r) + "\n";
+    frames.push_back(std::move(all));
+  }
+  bool everShown(const std::string& s) const {
+    for (const auto& f : frames)
+      if (f.find(s) != std::string::npos) return true;
+    return false;
+  }
+  std::vector<std::string> frames;
+};
+
+struct FieldRow {
+  std::vector<kv::Value> values;
+};
+
+class DesignerTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    for (const char* k : kv::persist::kPathKeys) unsetenv(k);
+    dir_ = std::filesystem::temp_directory_path() /
+           ("kv-designer-" + std::to_string(::getpid()) + "-" + std::to_string(counter_++));
+    std::filesystem::remove_all(dir_);
+    std::filesystem::create_directories(dir_);
+    kv::resetTables();
+    kv::expr::resetEvaluator();
+    kv::expr::installIntoTableEngine();
+    kv::widgets::resetWidgets();
+    kv::sources::resetWorkingMsg();
+    kv::persist::resetConfig();
+    for (const char* k : {"KV_DBF", "KV_NTX", "KV_KSV"}) kv::persist::setStoredPath(k, dir());
+    auto t = std::make_unique<RecordingTerminal>(true);
+    term_ = t.get();
+    con::install(std::move(t), 25);
+    kv::model::KVISCOLOR(true);
+    kv::designer::resetDesign();
+  }
+  void TearDown() override {
+    kv::designer::resetDesign();
+    kv::resetTables();
+    con::shutdown();
+    std::filesystem::remove_all(dir_);
+  }
+
+  std::string dir() const { return dir_.string() + "/"; }
+  RecordingTerminal& term() { return *term_; }
+  kv::model::Design& design() { return kv::designer::design(); }
+
+  // Creates a table in the scratch directory with the given rows.
+  void makeTable(const std::string& file, const std::vector<kv::FieldSpec>& fields,
+                 const std::vector<std::vector<kv::Value>>& rows = {}) {
+    kv::DBCREATE(dir() + file, fields);
+    kv::DBUSEAREA(true, "", dir() + file, "", false, false);
+    for (const auto& r : rows) {
+      kv::DBAPPEND();
+      for (size_t i = 0; i < r.size(); ++i) kv::FIELDPUT(static_cast<int>(i) + 1, r[i]);
+    }
+    kv::DBCLOSEARE();
+  }
+  void makeIndex(const std::string& table, const std::string& file, const std::string& key) {
+    kv::DBUSEAREA(true, "", dir() + table, "", false, false);
+    kv::expr::Expression e = kv::expr::compile(key);
+    kv::DBCREATEIND(dir() + file, key, [e] { return e.evaluate(); });
+    kv::DBCLOSEARE();
+  }
+  void writeFile(const std::string& file, const std::string& bytes) {
+    std::ofstream(dir_ / file, std::ios::binary) << bytes;
+  }
+
+  // CUST (NAME, CITY, AMOUNT, JOINED, ACTIVE) with five records in reverse name
+  // order, its index CUSTNAME on NAME, and ORDERS with the index ORDNO.
+  void makeCustomers() {
+    makeTable("CUST.DBF",
+              {{"NAME", 'C', 12, 0}, {"CITY", 'C', 10, 0}, {"AMOUNT", 'N', 8, 2}, {"ACTIVE", 'L', 1, 0}},
+              {{kv::Value::str("Eve"), kv::Value::str("Oslo"), kv::Value::num(5, 8, 2), kv::Value(true)},
+               {kv::Value::str("Dan"), kv::Value::str("Rome"), kv::Value::num(4, 8, 2), kv::Value(false)},
+               {kv::Value::str("Cid"), kv::Value::str("Bern"), kv::Value::num(3, 8, 2), kv::Value(true)},
+               {kv::Value::str("Bob"), kv::Value::str("Kiel"), kv::Value::num(2, 8, 2), kv::Value(false)},
+               {kv::Value::str("Ann"), kv::Value::str("Lyon"), kv::Value::num(1, 8, 2), kv::Value(true)}});
+    makeIndex("CUST.DBF", "CUSTNAME.NTX", "NAME");
+    makeTable("ORDERS.DBF", {{"ORDNO", 'N', 6, 0}, {"ITEM", 'C', 10, 0}},
+              {{kv::Value::num(7, 6, 0), kv::Value::str("Pen")}, {kv::Value::num(3, 6, 0), kv::Value::str("Ink")}});
+    makeIndex("ORDERS.DBF", "ORDNO.NTX", "ORDNO");
+  }
+
+  // Queues keys, runs one designer command and checks that every key was used.
+  int run(int code, std::initializer_list<int> keys = {}, std::optional<std::string> table = std::nullopt,
+          std::optional<std::string> index = std::nullopt) {
+    term().pushKeys(keys);
+    int r = kv::designer::KESTROVANE(code, std::move(table), std::move(index));
+    EXPECT_EQ(term().keysLeft(), 0u) << "keys left over after command " << code << "\n" << con::dumpScreen();
+    return r;
+  }
+
+  std::string screen() { return con::dumpScreen(); }
+
+ private:
+  std::filesystem::path dir_;
+  RecordingTerminal* term_ = nullptr;
+  static inline int counter_ = 0;
+};
+
+}  // namespace kvtest
