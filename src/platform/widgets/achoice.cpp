@@ -161,18 +161,25 @@ int ACHOICE(int top, int left, int bottom, int right, const std::vector<std::str
   }
 
   int pending = AC_IDLE;
+  bool idleDue = true;  // the user function has not been told since the last key
   for (;;) {
     p.draw();
-    if (userFunc && (pending != AC_IDLE || console::nextKey() == 0)) {
-      int answer = userFunc(pending, p.current(), p.windowRow());
-      pending = AC_IDLE;
-      if (answer == AC_ABORT) return 0;
-      if (answer == AC_SELECT) return p.current();
-      if (answer == AC_GOTO) p.letter(console::lastKey());
-      p.draw();
+    if (userFunc) {
+      int mode = pending;
+      if (mode == AC_IDLE && !(idleDue && console::nextKey() == 0)) mode = -1;
+      if (mode >= 0) {
+        if (mode == AC_IDLE) idleDue = false;
+        pending = AC_IDLE;
+        int answer = userFunc(mode, p.current(), p.windowRow());
+        if (answer == AC_ABORT) return 0;
+        if (answer == AC_SELECT) return p.current();
+        if (answer == AC_GOTO) p.letter(console::lastKey());
+        continue;
+      }
     }
     int k = console::inkeyWait();
     console::setLastKey(k);
+    idleDue = true;
     if (const console::KeyAction* action = console::keyAction(k)) {
       console::KeyAction run = *action;
       run();
