@@ -104,6 +104,9 @@ bool DEFINEKEYS(int top, int left, std::vector<ActionKeyRow>& table) {
     }
     if (list->stable()) key = list->hitBottom() ? con::K_INS : con::inkeyWait();
     if (key == con::K_ESC) break;
+    // A key typed ahead may arrive while the list is still being drawn; the row
+    // it acts on is the one under the cursor, so the list is completed first.
+    if (key == con::K_ENTER || key == con::K_DEL || key == con::K_INS) FORCESTABL(*list);
     switch (key) {
       case con::K_ENTER:
         EDITKEYS(*list, table, pos);

@@ -35,14 +35,14 @@ class RecordingTerminal : public con::MemoryTerminal {
     MemoryTerminal::present(cells, rows, cols, curRow, curCol, shape);
     std::string all;
     for (int r = 0; r < rows; ++r) all += text(r) + "\n";
-    frames.push_back(std::move(all));
+    frameTexts.push_back(std::move(all));
   }
   bool everShown(const std::string& s) const {
-    for (const auto& f : frames)
+    for (const auto& f : frameTexts)
       if (f.find(s) != std::string::npos) return true;
     return false;
   }
-  std::vector<std::string> frames;
+  std::vector<std::string> frameTexts;
 };
 
 struct FieldRow {

@@ -102,7 +102,7 @@ TEST_F(NewBrowse, PickedTableAndIndexThenASecondWindowSharesTheTable) {
   const int area = kv::SELECT();
 
   run(24);  // the shared record pointer moves to Bob
-  term().frames.clear();
+  term().frameTexts.clear();
   run(305, {'C', Enter});  // no index picker: the keys would run out
   EXPECT_FALSE(term().everShown("<no index>"));
   ASSERT_EQ(d.windowCount(), 2);
@@ -155,11 +155,11 @@ TEST_F(NewBrowse, LoadIsOfferedOnlyAtFirstStartAndOnlyWithDesignFiles) {
   kv::designer::resetDesign();
 
   writeFile("OLD.KSV", "x");
-  term().frames.clear();
+  term().frameTexts.clear();
   run(305, {24, Enter});  // past "<Load>" to "<Array>"
   EXPECT_TRUE(term().everShown("<Load>"));
   EXPECT_EQ(kv::designer::sourceName(*design().aBrowses[0]), "<Array>");
-  term().frames.clear();
+  term().frameTexts.clear();
   run(305, {Enter});
   EXPECT_FALSE(term().everShown("<Load>"));
   EXPECT_EQ(design().windowCount(), 2);
