@@ -45,11 +45,15 @@ bool isWhole(double v) { return std::isfinite(v) && v == std::floor(v); }
 
 // Three-way comparison with the shorter text padded by blanks.
 int comparePadded(std::string_view a, std::string_view b) {
-  size_t n = std::max(a.size(), b.size());
-  for (size_t i = 0; i < n; ++i) {
-    unsigned char x = i < a.size() ? a[i] : ' ';
-    unsigned char y = i < b.size() ? b[i] : ' ';
-    if (x != y) return x < y ? -1 : 1;
+  size_t common = std::min(a.size(), b.size());
+  int c = std::memcmp(a.data(), b.data(), common);
+  if (c != 0) return c < 0 ? -1 : 1;
+  // The longer text goes on against blanks.
+  std::string_view rest = a.size() > common ? a.substr(common) : b.substr(common);
+  int sign = a.size() > common ? 1 : -1;
+  for (char ch : rest) {
+    unsigned char x = static_cast<unsigned char>(ch);
+    if (x != ' ') return x > ' ' ? sign : -sign;
   }
   return 0;
 }
