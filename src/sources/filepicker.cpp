@@ -60,11 +60,16 @@ std::optional<std::string> GETFILE(int top, int left, const std::vector<std::str
     }
     if (b->stable()) key = console::inkeyWait();
     if (key == console::K_ESC) break;
+    // A key typed ahead of the drawing acts on the entry the highlight will show.
+    const bool isLetter = key >= 0 && key < 256 && std::isalpha(key);
+    if (key == console::K_ENTER || isLetter)
+      while (!b->stabilize()) {
+      }
     if (key == console::K_ENTER) {
       result = entries[pos - 1];
       break;
     }
-    if (key >= 0 && key < 256 && std::isalpha(key)) {
+    if (isLetter) {
       // Names compare by their first letter in either case, so a file listed in
       // lower case is found too; extra entries begin with "<" and never match.
       const int letter = std::toupper(key);
