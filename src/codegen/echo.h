@@ -1,0 +1,43 @@
+// The generation screen: every generated line appears on a new row below the
+// previous one, the screen scrolling up when full, lines wider than the screen
+// continuing on the next rows. Lines are kept in a ring of the last screenful
+// and the console is repainted from it at most once per interval, so a long
+// generation is not slowed by the terminal; draw() shows the final state.
+#pragma once
+
+#include <chrono>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/console/console.h"
+
+namespace kv::codegen {
+
+class EchoScreen {
+ public:
+  EchoScreen(int rows, kv::console::Attr attr,
+             std::chrono::milliseconds interval = std::chrono::milliseconds(50));
+  // Adds a line; repaints when the interval has passed since the last repaint.
+  void push(std::string_view line);
+  // Repaints the whole screen from the ring in one batch now.
+  void draw();
+  // The text of screen row r as the ring holds it (for tests).
+  std::string row(int r) const;
+  long draws() const { return draws_; }
+
+ private:
+  void addRow(std::string_view text);
+
+  int rows_;
+  kv::console::Attr attr_;
+  std::chrono::milliseconds interval_;
+  std::vector<std::string> ring_;
+  size_t next_ = 0;   // slot the next row goes to
+  size_t filled_ = 0;
+  int sinceCheck_ = 0;
+  long draws_ = 0;
+  std::chrono::steady_clock::time_point lastDraw_;
+};
+
+}  // namespace kv::codegen
