@@ -1,5 +1,6 @@
 #include "designer/designer.h"
 
+#include "codegen/codegen.h"
 #include "designer/actionkeys.h"
 #include "designer/browsesetup.h"
 #include "persist/config.h"
@@ -77,6 +78,10 @@ void dispatch(int code, Call& call, std::optional<std::string> table, std::optio
     DEFINEKEYS(5, 10, d.aActionKeys);
     return;
   }
+  if (code == 511) {
+    if (d.windowCount() > 0) kv::codegen::CODEGEN(d);
+    return;
+  }
   if (code == 521) {
     kv::persist::CONFIG();
     return;
@@ -127,10 +132,18 @@ void dispatch(int code, Call& call, std::optional<std::string> table, std::optio
   }
 }
 
+// Array columns and array movement reach the preview rows by these names; a load
+// may have replaced the lists, so they are shared again around every command.
+void shareArrays() {
+  kv::expr::setMemvar("AARRAY", theDesign.AARRAY);
+  kv::expr::setMemvar("NP", theDesign.NP);
+}
+
 // Final steps: an empty design ends the program; otherwise the current browse is
 // stabilized when asked and its cell highlighted, as one screen update.
 int finish(const Call& call) {
   model::Design& d = theDesign;
+  shareArrays();
   if (d.aBrowses.empty()) return 27;
   if (d.NBP < 1 || d.NBP > d.windowCount()) d.NBP = d.windowCount();
   TBrowse& B = *d.aBrowses[d.NBP - 1];
@@ -148,9 +161,7 @@ void resetDesign() { theDesign = model::newDesign(); }
 
 int KESTROVANE(int code, std::optional<std::string> table, std::optional<std::string> index) {
   kv::expr::installIntoTableEngine();
-  // Array columns and movement reach the preview rows by these names.
-  kv::expr::setMemvar("AARRAY", theDesign.AARRAY);
-  kv::expr::setMemvar("NP", theDesign.NP);
+  shareArrays();
   Call call;
   call.result = code;
   dispatch(code, call, std::move(table), std::move(index));

@@ -88,6 +88,9 @@ TEST_F(Dispatch, ArrayWindowMovesOnlyItsOwnRows) {
   EXPECT_EQ(currentName(), "Ann");
   run(30);
   EXPECT_EQ(design().NP.items()[1].toDouble(), 55);
+  // Expressions see the same rows under the names aArray and np.
+  EXPECT_EQ(kv::expr::compile("np[2]").evaluate().toDouble(), 55);
+  EXPECT_EQ(kv::expr::compile("aArray[ 2][np[ 2]][ 1]").evaluate().text(), " ");
 }
 
 TEST_F(Dispatch, SetupEntriesSwitchTheScreenRows) {
