@@ -238,5 +238,33 @@ TEST_F(FormTest, NumberIsShownRightAlignedAfterEditing) {
   EXPECT_DOUBLE_EQ(n.toDouble(), 7.0);
 }
 
+TEST_F(FormTest, CellEditorReadsAndWritesThroughItsAccessors) {
+  // One field at the cursor over an array element, as a browse cell is edited.
+  Array row = {Value::str("NAME      "), Value::num(12.5, 12, 1)};
+  int stores = 0;
+  auto cell = [&](int i) {
+    return makeGet(
+        7, 20, [&, i] { return row[i]; },
+        [&, i](const Value& v) {
+          row[i] = v;
+          ++stores;
+        });
+  };
+  std::vector<Get> gets{cell(1)};
+  gets[0].color = "W+/B, N/W";
+  type("42");
+  keys({K_ENTER});
+  EXPECT_TRUE(READMODAL(gets).updated);
+  EXPECT_EQ(stores, 1);
+  EXPECT_DOUBLE_EQ(row[1].toDouble(), 42.0);
+  EXPECT_EQ(FormTest::row(7, 20, 31), "        42.0");  // the number's default form
+  EXPECT_EQ(attr(7, 20), 0x1F);
+
+  std::vector<Get> untouched{cell(0)};
+  keys({K_RIGHT, K_ENTER});
+  EXPECT_FALSE(READMODAL(untouched).updated);
+  EXPECT_EQ(stores, 1);  // nothing typed: nothing stored
+}
+
 }  // namespace
 }  // namespace kv::widgets::test
