@@ -313,9 +313,16 @@ TEST_F(BadSource, FileThatIsNotATableIsReported) {
   EXPECT_EQ(design().aTables[1].cTable, "ORDERS");
 }
 
-TEST_F(BadSource, IndexOfAnotherTableIsRefusedAndAskedAgain) {
-  run(305, {Enter, Enter}, "CUST.DBF", "ORDNO.NTX");  // alert, then "<no index>"
-  EXPECT_TRUE(term().everShown("Unable to open index ORDNO"));
+TEST_F(BadSource, IndexOfAnotherTableOrDamagedIsRefusedAndAskedAgain) {
+  writeFile("BAD.NTX", std::string(2048, '\x7f'));
+  for (const char* index : {"ORDNO", "BAD"}) {
+    kv::designer::resetDesign();
+    kv::resetTables();
+    term().frameTexts.clear();
+    run(305, {Enter, Enter}, "CUST.DBF", std::string(index) + ".NTX");  // alert, then "<no index>"
+    EXPECT_TRUE(term().everShown(std::string("Unable to open index ") + index)) << index;
+    EXPECT_TRUE(term().everShown("<no index>")) << index;
+  }
   ASSERT_EQ(design().windowCount(), 1);
   ASSERT_EQ(design().aTables.size(), 1u);
   EXPECT_TRUE(design().aTables[0].aIndexes.empty());
