@@ -132,7 +132,7 @@ std::string programDir() {
   return dirName(std::string(buf, size_t(n)));
 }
 
-void replaceFile(const std::string& path, std::string_view content) {
+void replaceFile(const std::string& path, std::string_view content, bool flush) {
   std::string tmp = dirName(path) + "." + baseName(path) + ".XXXXXX";
   int fd = ::mkstemp(tmp.data());
   if (fd < 0) fail(path, std::string("cannot create a temporary file: ") + std::strerror(errno));
@@ -154,7 +154,7 @@ void replaceFile(const std::string& path, std::string_view content) {
   // Keep the permissions of the file being replaced; new files get 0644.
   struct stat st;
   ::fchmod(fd, ::stat(path.c_str(), &st) == 0 ? (st.st_mode & 07777) : 0644);
-  if (::fsync(fd) != 0) abandon("flush failed");
+  if (flush && ::fsync(fd) != 0) abandon("flush failed");
   if (::close(fd) != 0) {
     int err = errno;
     ::unlink(tmp.c_str());

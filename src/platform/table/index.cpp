@@ -122,7 +122,7 @@ void DBCREATEIND(const std::string& file, const std::string& keyText, KeyFn key,
     }
   }
 
-  // Sort by (key bytes, record number): a big-endian prefix first, then the rest.
+  // Order by (key bytes, record number): a big-endian prefix first, then the rest.
   struct Entry {
     uint64_t prefix;
     uint32_t rec;
@@ -136,25 +136,54 @@ void DBCREATEIND(const std::string& file, const std::string& keyText, KeyFn key,
     order[size_t(r)] = Entry{x, uint32_t(r + 1)};
   }
   auto keyOf = [&](const Entry& e) { return keys.data() + size_t(e.rec - 1) * size_t(k); };
-  std::sort(order.begin(), order.end(), [&](const Entry& x, const Entry& y) {
-    if (x.prefix != y.prefix) return x.prefix < y.prefix;
-    if (k > 8) {
-      int c = std::memcmp(keyOf(x) + 8, keyOf(y) + 8, size_t(k) - 8);
-      if (c != 0) return c < 0;
+  // Stable radix sort on the prefix, 16 bits a pass, keeps equal prefixes in
+  // record order; passes over a digit every key shares are skipped.
+  {
+    std::vector<Entry> tmp(order.size());
+    std::vector<size_t> count(65537);
+    for (int pass = 0; pass < 4; ++pass) {
+      int shift = 16 * pass;
+      std::fill(count.begin(), count.end(), 0);
+      for (const Entry& e : order) ++count[((e.prefix >> shift) & 0xFFFF) + 1];
+      if (std::find(count.begin() + 1, count.end(), order.size()) != count.end()) continue;
+      for (size_t i = 0; i < 65536; ++i) count[i + 1] += count[i];
+      for (const Entry& e : order) tmp[count[(e.prefix >> shift) & 0xFFFF]++] = e;
+      order.swap(tmp);
     }
-    return x.rec < y.rec;
-  });
+  }
+  if (k > 8) {
+    for (size_t i = 0; i < order.size();) {
+      size_t j = i + 1;
+      while (j < order.size() && order[j].prefix == order[i].prefix) ++j;
+      if (j - i > 1)
+        std::sort(order.begin() + long(i), order.begin() + long(j), [&](const Entry& x, const Entry& y) {
+          int c = std::memcmp(keyOf(x) + 8, keyOf(y) + 8, size_t(k) - 8);
+          return c != 0 ? c < 0 : x.rec < y.rec;
+        });
+      i = j;
+    }
+  }
 
+  // Keys of up to 8 bytes are their prefix, which spares a gather through `keys`.
   std::vector<char> sorted;
   std::vector<uint32_t> recs;
   sorted.reserve(keys.size());
   recs.reserve(order.size());
+  char buf[8];
   for (size_t i = 0; i < order.size(); ++i) {
-    const char* kp = keyOf(order[i]);
-    if (unique && i > 0 && std::memcmp(kp, keyOf(order[i - 1]), size_t(k)) == 0) continue;
+    const char* kp;
+    if (k <= 8) {
+      for (int b = 0; b < 8; ++b) buf[b] = char(order[i].prefix >> (56 - 8 * b));
+      kp = buf;
+      if (unique && i > 0 && order[i].prefix == order[i - 1].prefix) continue;
+    } else {
+      kp = keyOf(order[i]);
+      if (unique && i > 0 && std::memcmp(kp, keyOf(order[i - 1]), size_t(k)) == 0) continue;
+    }
     sorted.insert(sorted.end(), kp, kp + k);
     recs.push_back(order[i].rec);
   }
+  std::vector<Entry>().swap(order);
   NtxFile::write(path, keyText, k, dec, unique, sorted, recs);
 
   a.indexes.clear();

@@ -1,5 +1,6 @@
 #include "platform/table/ntx.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "platform/os/os.h"
@@ -304,6 +305,7 @@ void NtxFile::write(const std::string& path, const std::string& keyText, int k, 
   int m = ntxMaxItems(k);
   Builder b{k, m, keys, recs, std::string(size_t(kPage), '\0')};
   size_t n = recs.size();
+  b.out.reserve(size_t(kPage) * (n / size_t(std::max(1, m / 2)) + 4));
   int h = 1;
   while (b.capacity(h) < n) ++h;
   uint32_t root = b.build(0, n, h);
@@ -318,7 +320,8 @@ void NtxFile::write(const std::string& path, const std::string& keyText, int k, 
   put16(p + 20, unsigned(m / 2));
   std::memcpy(p + 22, keyText.data(), std::min<size_t>(keyText.size(), 255));
   p[278] = unique ? 1 : 0;
-  os::replaceFile(path, b.out);
+  // An index can always be rebuilt: replace it atomically but skip the flush.
+  os::replaceFile(path, b.out, false);
 }
 
 }  // namespace kv::table
