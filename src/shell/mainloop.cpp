@@ -4,8 +4,10 @@
 #include "designer/dynabox.h"
 #include "persist/config.h"
 #include "platform/console/console.h"
+#include "platform/expr/expr.h"
 #include "platform/expr/settings.h"
 #include "platform/table/table.h"
+#include "platform/widgets/get.h"
 #include "shell/help.h"
 #include "shell/mainmenu.h"
 #include "shell/model/display.h"
@@ -16,9 +18,15 @@ namespace con = kv::console;
 
 namespace {
 
-// Start-up settings relied on everywhere: shared tables, exact text comparison.
+// Start-up settings relied on everywhere: tables opened shared (the engine's
+// default), exact text comparison, no status line for the line editor, and the
+// evaluator compiling index and relation keys for the engine.
 void makeGlobalSettings(const CommandLine& cl) {
+  kv::expr::installIntoTableEngine();
+  kv::expr::setScreenQueries({[] { return con::maxRow(); }, [] { return con::maxCol(); },
+                              [] { return con::row(); }, [] { return con::col(); }});
   kv::expr::settings().exact = true;
+  kv::widgets::setScoreboard(false);
   model::KVISCOLOR(con::isColor());
   if (cl.monochrome) model::KVISCOLOR(false);
   setHelpHandler([](const std::string& key) { KESTHELP(key); });
