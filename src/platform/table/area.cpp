@@ -14,9 +14,18 @@ using namespace kv::table;
 
 namespace table {
 
-EngineState& engine() {
-  static EngineState s;
-  return s;
+EngineState gEngine;
+
+EngineState::EngineState() {
+  areas.push_back(std::make_unique<Area>());
+  areas.back()->number = 1;
+  cur = areas.back().get();
+}
+
+void selectArea(int n) {
+  Area& a = areaAt(n);
+  gEngine.current = n;
+  gEngine.cur = &a;
 }
 
 Area& areaAt(int n) {
@@ -28,8 +37,6 @@ Area& areaAt(int n) {
   }
   return *s.areas[size_t(n - 1)];
 }
-
-Area& currentArea() { return areaAt(engine().current); }
 
 Area& usedArea(const char* operation) {
   Area& a = currentArea();
@@ -144,19 +151,19 @@ void DBUSEAREA(bool newArea, const std::string& /*driver*/, const std::string& f
   closeArea(a);
   a.dbf = std::move(dbf);
   a.alias = name;
-  s.current = target;
+  selectArea(target);
   ++s.generation;
   a.recno = 1;
   a.eof = a.bof = a.dbf->count() == 0;
   a.loaded = false;
 }
 
-void DBSELECTAR(int area) { areaAt(area), engine().current = area; }
+void DBSELECTAR(int area) { selectArea(area); }
 
 void DBSELECTAR(const std::string& alias) {
   Area* a = findAlias(alias);
   if (!a) throw RuntimeError(1002, "Alias does not exist: " + upper(trimmed(alias)), upper(trimmed(alias)), "DBCMD");
-  engine().current = a->number;
+  selectArea(a->number);
 }
 
 int SELECT() { return engine().current; }
@@ -178,11 +185,11 @@ void DBCLOSEARE() { closeArea(currentArea()); }
 
 void DBCLOSEALL() {
   for (auto& a : engine().areas) closeArea(*a);
-  engine().current = 1;
+  selectArea(1);
 }
 
-AreaScope::AreaScope(int area) : saved_(engine().current) { DBSELECTAR(area); }
-AreaScope::~AreaScope() { engine().current = saved_; }
+AreaScope::AreaScope(int area) : saved_(engine().current) { selectArea(area); }
+AreaScope::~AreaScope() { selectArea(saved_); }
 
 uint64_t tableGeneration() { return engine().generation; }
 
@@ -191,7 +198,7 @@ void setChangeCheckInterval(int ms) { engine().checkMs = ms < 0 ? 0 : ms; }
 void resetTables() {
   auto& s = engine();
   s.areas.clear();
-  s.current = 1;
+  selectArea(1);
   s.compiler = nullptr;
   s.checkMs = 50;
   ++s.generation;

@@ -43,17 +43,22 @@ struct Area {
 };
 
 struct EngineState {
+  EngineState();
   std::vector<std::unique_ptr<Area>> areas;  // areas[n - 1] is area n
   int current = 1;
+  Area* cur = nullptr;  // areas[current - 1], kept with `current`
   KeyCompiler compiler;
   uint64_t generation = 1;
   int checkMs = 50;
 };
 
-EngineState& engine();
+extern EngineState gEngine;
+inline EngineState& engine() { return gEngine; }
 // Area n, created empty when needed.
 Area& areaAt(int n);
-Area& currentArea();
+inline Area& currentArea() { return *gEngine.cur; }
+// Makes area n current.
+void selectArea(int n);
 // The current area, which must have a table open ("No table in use" otherwise).
 Area& usedArea(const char* operation);
 
