@@ -35,10 +35,9 @@ std::optional<std::string> EDITSTRING(const std::string& text, int row, const st
   console::dispOutAt(row, 2, prompt, modeAttr("GR+/B", "W/N"));
   console::dispEnd();
   std::vector<widgets::Get> gets{widgets::makeGet(row + 1, 1, var, "@K")};
-  int shape = console::setCursor(console::SC_NORMAL);
+  console::setCursor(console::SC_NORMAL);
   widgets::ReadResult r = widgets::READMODAL(gets);
   console::setCursor(console::SC_NONE);
-  (void)shape;
   console::restScreen(row, 0, row + 2, last, saved);
   if (r.lastKey == console::K_ESC) return std::nullopt;
   return padRight(var.text(), kEditWidth);
