@@ -145,11 +145,11 @@ int finish(const Call& call) {
   model::Design& d = theDesign;
   shareArrays();
   if (d.aBrowses.empty()) return 27;
-  if (d.NBP < 1 || d.NBP > d.windowCount()) d.NBP = d.windowCount();
-  TBrowse& B = *d.aBrowses[d.NBP - 1];
+  TBrowse* B = currentBrowse();
+  if (!B) return call.result;
   con::dispBegin();
-  if (call.stabilize) FORCESTABL(B);
-  B.hilite();
+  if (call.stabilize) FORCESTABL(*B);
+  B->hilite();
   con::dispEnd();
   return call.result;
 }
