@@ -69,7 +69,7 @@ void NtxFile::readHeader() {
   unique_ = h[278] == 1;
   fileSize_ = sig.size;
   sig_ = sig;
-  slots_.assign(kCachePages, Slot{});
+  slots_.clear();
   where_.clear();
   hand_ = 0;
 }
@@ -104,9 +104,14 @@ PageRef NtxFile::page(uint32_t off) {
     int s = u16(p->bytes + 2 + 2 * i);
     if (s < 2 || s + itemSize_ > kPage) file_.fail("page " + hexOffset(off) + " has an item outside the page");
   }
+  if (slots_.size() < kCachePages) {  // the cache grows to its budget, then recycles
+    slots_.push_back(Slot{off, p, true});
+    where_[off] = slots_.size() - 1;
+    return p;
+  }
   while (slots_[hand_].used) slots_[hand_].used = false, hand_ = (hand_ + 1) % slots_.size();
   Slot& s = slots_[hand_];
-  if (s.page) where_.erase(s.off);
+  where_.erase(s.off);
   s.off = off;
   s.page = p;
   s.used = true;
