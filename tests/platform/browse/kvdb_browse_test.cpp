@@ -1,0 +1,144 @@
+// kvdb browse on the real terminal: the demo customer table in tmux, driven by
+// keys; each screen is checked against the records `kvdb list` gives in the same
+// index order. Skipped when tmux, the kvdb binary or the demo tables are absent.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <array>
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace {
+
+std::string run(const std::string& cmd) {
+  std::string out;
+  FILE* p = popen(cmd.c_str(), "r");
+  if (!p) return out;
+  std::array<char, 4096> buf;
+  size_t n;
+  while ((n = fread(buf.data(), 1, buf.size(), p)) > 0) out.append(buf.data(), n);
+  pclose(p);
+  return out;
+}
+
+std::vector<std::string> lines(const std::string& text) {
+  std::vector<std::string> v;
+  std::istringstream in(text);
+  for (std::string l; std::getline(in, l);) v.push_back(l);
+  return v;
+}
+
+class KvdbBrowse : public ::testing::Test {
+ protected:
+  std::string demo = std::string(KV_BUILD_DIR) + "/demo";
+  std::string kvdb = std::string(KV_BUILD_DIR) + "/kvdb";
+  std::string session = "kvbrowse" + std::to_string(::getpid());
+  std::vector<std::string> keys;   // CUSTNO of each record in index order
+  std::vector<std::string> names;  // NAME likewise
+
+  void SetUp() override {
+    if (run("command -v tmux").empty() || !std::filesystem::exists(kvdb) ||
+        !std::filesystem::exists(demo + "/CUSTOMER.DBF"))
+      GTEST_SKIP() << "needs tmux, the kvdb binary and the demo tables";
+    for (const std::string& l : lines(run("cd " + demo + " && " + kvdb + " list CUSTOMER.DBF CUSTNAME.NTX"))) {
+      std::vector<std::string> f;
+      std::istringstream in(l);
+      for (std::string x; std::getline(in, x, '\t');) f.push_back(x);
+      ASSERT_GE(f.size(), 4u);
+      keys.push_back(f[2]);
+      names.push_back(f[3].substr(0, 12));
+    }
+    ASSERT_GT(keys.size(), 47u);
+    run("tmux new-session -d -s " + session + " -x 80 -y 25 'cd " + demo + " && " + kvdb +
+        " browse CUSTOMER.DBF CUSTNAME.NTX; echo EXITED $?; sleep 60'");
+    screen();
+  }
+  void TearDown() override { run("tmux kill-session -t " + session + " 2>/dev/null"); }
+
+  // Waits for the screen to settle and returns its rows.
+  std::vector<std::string> screen() {
+    std::string last, now;
+    for (int i = 0; i < 50; ++i) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(60));
+      now = run("tmux capture-pane -p -t " + session);
+      if (now == last && !now.empty()) break;
+      last = now;
+    }
+    std::vector<std::string> rows = lines(now);
+    rows.resize(25);
+    return rows;
+  }
+  std::vector<std::string> press(const std::string& key, int times = 1) {
+    for (int i = 0; i < times; ++i) run("tmux send-keys -t " + session + " " + key);
+    return screen();
+  }
+  int cursorX() { return std::stoi(run("tmux display -p -t " + session + " '#{cursor_x}'")); }
+  int cursorY() { return std::stoi(run("tmux display -p -t " + session + " '#{cursor_y}'")); }
+  // Data row r (1-based, screen row r + 1) shows record n (1-based, index order).
+  void expectRecord(const std::vector<std::string>& rows, int r, size_t n) {
+    const std::string& row = rows[r + 1];
+    EXPECT_EQ(row.substr(0, 6), keys[n - 1]) << "row " << r << ": " << row;
+    EXPECT_NE(row.find(names[n - 1]), std::string::npos) << "row " << r << ": " << row;
+  }
+};
+
+TEST_F(KvdbBrowse, EveryMovementKeyShowsTheRightScreen) {
+  std::vector<std::string> s = screen();
+  EXPECT_EQ(s[0].substr(0, 12), "CUSTNO NAME ");
+  EXPECT_EQ(s[1].substr(0, 9), "\u2500\u2500\u2500");
+  for (int r = 1; r <= 23; ++r) expectRecord(s, r, r);
+  EXPECT_EQ(cursorY(), 2);
+
+  s = press("Down", 22);  // to the bottom row, nothing scrolls
+  expectRecord(s, 1, 1);
+  EXPECT_EQ(cursorY(), 24);
+  s = press("Down");  // scrolls by one
+  expectRecord(s, 1, 2);
+  expectRecord(s, 23, 24);
+  s = press("Up", 23);  // back to row 1, scrolling back by one
+  expectRecord(s, 1, 1);
+  EXPECT_EQ(cursorY(), 2);
+
+  s = press("NPage");  // a full page, cursor row kept
+  expectRecord(s, 1, 24);
+  EXPECT_EQ(cursorY(), 2);
+  s = press("PPage");
+  expectRecord(s, 1, 1);
+
+  s = press("C-NPage");  // last record on the last row, cursor on it
+  expectRecord(s, 23, keys.size());
+  EXPECT_EQ(cursorY(), 24);
+  s = press("Down");
+  expectRecord(s, 23, keys.size());
+  s = press("C-PPage");
+  expectRecord(s, 1, 1);
+  EXPECT_EQ(cursorY(), 2);
+
+  s = press("Right");
+  EXPECT_EQ(cursorX(), 7);  // NAME starts after CUSTNO and its bar
+  s = press("Left");
+  EXPECT_EQ(cursorX(), 0);
+  s = press("C-End");  // last column: the memo field
+  EXPECT_NE(s[0].find("NOTES"), std::string::npos);
+  EXPECT_NE(s[2].find("<memo>"), std::string::npos);
+  s = press("Home");
+  int homeX = cursorX();
+  s = press("End");
+  EXPECT_GT(cursorX(), homeX);
+  EXPECT_EQ(cursorX(), static_cast<int>(s[0].find("NOTES")));
+  s = press("C-Home");
+  EXPECT_EQ(s[0].substr(0, 6), "CUSTNO");
+  EXPECT_EQ(cursorX(), 0);
+
+  s = press("Escape");
+  bool exited = false;
+  for (const std::string& row : s) exited = exited || row.find("EXITED 0") != std::string::npos;
+  EXPECT_TRUE(exited);
+}
+
+}  // namespace
