@@ -4,7 +4,6 @@
 
 #include <any>
 
-#include <chrono>
 #include <cstdio>
 
 #include "codegen/echo.h"
@@ -24,51 +23,12 @@ namespace kv::codegen {
 namespace {
 
 namespace con = kv::console;
-using Clock = std::chrono::steady_clock;
-
-constexpr int kEsc = 27;
-constexpr auto kKeyPollInterval = std::chrono::milliseconds(20);
 
 std::string trimmed(std::string s) {
   while (!s.empty() && s.back() == ' ') s.pop_back();
   size_t lead = s.find_first_not_of(' ');
   return lead == std::string::npos ? std::string() : s.substr(lead);
 }
-
-// The generation's contacts with the user on the console.
-class ConsoleHost : public GenHost {
- public:
-  explicit ConsoleHost(EchoScreen& echo) : echo_(echo) {}
-
-  std::optional<std::string> accept(const std::string& prompt) override {
-    echo_.draw();
-    return kv::sources::EDITSTRING("", 7, prompt);
-  }
-  bool askYesNo(const std::string& question) override {
-    echo_.draw();
-    return kv::widgets::ALERT(question, {"Yes", "No"}) == 1;
-  }
-  void message(const std::string& text) override {
-    echo_.draw();
-    kv::widgets::ALERT(text);
-  }
-  void echo(std::string_view line) override { echo_.push(line); }
-
-  // The keyboard is read at the first line and then every few milliseconds, so
-  // that polling costs nothing noticeable while lines stream past.
-  bool stopRequested() override {
-    if (++calls_ % 16 != 1) return false;
-    auto now = Clock::now();
-    if (calls_ > 1 && now - lastPoll_ < kKeyPollInterval) return false;
-    lastPoll_ = now;
-    return con::inkey() == kEsc;
-  }
-
- private:
-  EchoScreen& echo_;
-  long calls_ = 0;
-  Clock::time_point lastPoll_;
-};
 
 // Asks for the output file name; nothing when the user cancels or refuses.
 std::optional<std::string> askOutputName(const kv::model::Design& design) {
@@ -126,7 +86,7 @@ void CODEGEN(const kv::model::Design& design) {
   con::setPos(0, 0);
 
   EchoScreen echo(con::maxRow() + 1, con::standardAttr());
-  ConsoleHost host(echo);
+  ScreenHost host(echo);
   const std::string temp = tempNameBeside(target);
   const int in = fileOpen(*templatePath);
   const int out = fileOpen(temp, 1);

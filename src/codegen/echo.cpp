@@ -2,11 +2,16 @@
 
 #include <algorithm>
 
+#include "platform/widgets/alert.h"
+#include "sources/pickers.h"
+
 namespace kv::codegen {
 namespace {
 
 constexpr size_t kWidth = 80;
 constexpr int kLinesPerClockCheck = 32;
+constexpr int kEsc = 27;
+constexpr auto kKeyPollInterval = std::chrono::milliseconds(20);
 
 }  // namespace
 
@@ -52,6 +57,29 @@ void EchoScreen::draw() {
   con::dispEnd();
   ++draws_;
   lastDraw_ = std::chrono::steady_clock::now();
+}
+
+std::optional<std::string> ScreenHost::accept(const std::string& prompt) {
+  echo_.draw();
+  return kv::sources::EDITSTRING("", 7, prompt);
+}
+
+bool ScreenHost::askYesNo(const std::string& question) {
+  echo_.draw();
+  return kv::widgets::ALERT(question, {"Yes", "No"}) == 1;
+}
+
+void ScreenHost::message(const std::string& text) {
+  echo_.draw();
+  kv::widgets::ALERT(text);
+}
+
+bool ScreenHost::stopRequested() {
+  if (++calls_ % 16 != 1) return false;
+  auto now = std::chrono::steady_clock::now();
+  if (calls_ > 1 && now - lastPoll_ < kKeyPollInterval) return false;
+  lastPoll_ = now;
+  return kv::console::inkey() == kEsc;
 }
 
 }  // namespace kv::codegen

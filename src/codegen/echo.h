@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "codegen/engine.h"
 #include "platform/console/console.h"
 
 namespace kv::codegen {
@@ -38,6 +39,25 @@ class EchoScreen {
   int sinceCheck_ = 0;
   long draws_ = 0;
   std::chrono::steady_clock::time_point lastDraw_;
+};
+
+// The generation's contacts with the user on the console: ACCEPT through the
+// one-line editor at row 7, ASKYN and MSG through alert boxes, the echo through
+// an EchoScreen, and Esc read from the keyboard at the first line and then every
+// few milliseconds, so polling costs nothing noticeable while lines stream past.
+class ScreenHost : public GenHost {
+ public:
+  explicit ScreenHost(EchoScreen& echo) : echo_(echo) {}
+  std::optional<std::string> accept(const std::string& prompt) override;
+  bool askYesNo(const std::string& question) override;
+  void message(const std::string& text) override;
+  void echo(std::string_view line) override { echo_.push(line); }
+  bool stopRequested() override;
+
+ private:
+  EchoScreen& echo_;
+  long calls_ = 0;
+  std::chrono::steady_clock::time_point lastPoll_;
 };
 
 }  // namespace kv::codegen

@@ -11,27 +11,27 @@ namespace kv::codegen {
 
 int MemoryLineSource::readLine(std::string& line) {
   line.clear();
+  const char* base = text_.data();
   const size_t n = text_.size();
+  if (pos_ >= n) return 0;
+  const char* lf = static_cast<const char*>(std::memchr(base + pos_, '\n', n - pos_));
+  const size_t end = lf ? size_t(lf - base) : n;
+  // The common line holds neither CR nor Ctrl-Z: one copy.
   size_t run = pos_;
-  while (pos_ < n) {
-    char c = text_[pos_];
-    if (c == '\n') {
-      line.append(text_, run, pos_ - run);
-      ++pos_;
-      return 1;
-    }
-    if (c == 0x1A) {
-      line.append(text_, run, pos_ - run);
+  for (size_t i = pos_; i < end; ++i) {
+    const char c = base[i];
+    if (c == '\r') {
+      line.append(base + run, i - run);
+      run = i + 1;
+    } else if (c == 0x1A) {
+      line.append(base + run, i - run);
+      pos_ = i;
       return 0;
     }
-    if (c == '\r') {
-      line.append(text_, run, pos_ - run);
-      run = pos_ + 1;
-    }
-    ++pos_;
   }
-  line.append(text_, run, pos_ - run);
-  return 0;
+  line.append(base + run, end - run);
+  pos_ = lf ? end + 1 : n;
+  return lf ? 1 : 0;
 }
 
 void MemoryLineSource::seek(int64_t position) {
@@ -169,13 +169,12 @@ namespace {
 
 void expandTabs(const std::string& in, std::string& out) {
   out.clear();
-  for (char c : in) {
-    if (c == '\t') {
-      out.append(3, ' ');
-    } else {
-      out.push_back(c);
-    }
+  size_t from = 0;
+  for (size_t tab; (tab = in.find('\t', from)) != std::string::npos; from = tab + 1) {
+    out.append(in, from, tab - from);
+    out.append(3, ' ');
   }
+  out.append(in, from, std::string::npos);
 }
 
 }  // namespace
@@ -199,6 +198,7 @@ GenResult generate(const GenDesign& design, LineSource& source, LineSink& sink, 
     } else {
       out.clear();
       x.skip = false;
+      x.repositioned = false;
       x.expandLine(line, out);
       if (!x.skip && !x.error && x.falseEntries == 0) {
         const std::string* text = &out;

@@ -54,6 +54,7 @@ struct Expander {
   std::string reason;
   bool exitFlag = false;
   bool skip = false;
+  bool repositioned = false;  // a closing marker of this line rewound the template
 
   long lineNo = 0;  // template lines read, for error reasons
   int depth = 0;
@@ -82,6 +83,7 @@ struct Expander {
   const GenColumn* column() const;
   void selectLayer(int position);
   void openBlock(BlockKind kind);
+  bool blockMarkerAllowed(std::string_view marker);
   // True when the closing marker matches the innermost open block; else an error.
   bool closeBlockMatches(BlockKind kind, std::string_view marker);
   void repeatOrClose(bool repeat);

@@ -94,6 +94,15 @@ void Expander::selectLayer(int position) {
 
 void Expander::openBlock(BlockKind kind) { positions.emplace_back(source.tell(), kind); }
 
+bool Expander::blockMarkerAllowed(std::string_view marker) {
+  // After a rewind the template already stands on the block's first line: a
+  // further block marker on this line would act on the wrong line and could
+  // repeat forever.
+  if (!repositioned) return true;
+  fail(std::string(marker) + " after a closing marker on the same line");
+  return false;
+}
+
 bool Expander::closeBlockMatches(BlockKind kind, std::string_view marker) {
   if (!positions.empty() && positions.back().second == kind) return true;
   std::string opening = std::string("<ALL") + kBlockNames[int(kind)] + ">";
@@ -108,6 +117,7 @@ bool Expander::closeBlockMatches(BlockKind kind, std::string_view marker) {
 void Expander::repeatOrClose(bool repeat) {
   if (repeat) {
     source.seek(positions.back().first);
+    repositioned = true;
   } else {
     positions.pop_back();
   }
@@ -121,7 +131,12 @@ Expansion Expander::tag(std::string_view marker) {
   const GenColumn* c = column();
   using kv::model::twoPlace;
   auto number = [&](int n) {
-    scratch = twoPlace(n);
+    if (n >= 0 && n <= 99) {
+      scratch.assign(1, n >= 10 ? char('0' + n / 10) : ' ');
+      scratch.push_back(char('0' + n % 10));
+    } else {
+      scratch = twoPlace(n);
+    }
     return text(scratch);
   };
   auto quoted = [&](std::string_view s) {
@@ -133,6 +148,7 @@ Expansion Expander::tag(std::string_view marker) {
     return text(scratch);
   };
 
+  if (it->second >= Tag::AllBrowse && !blockMarkerAllowed(marker)) return nothing();
   switch (it->second) {
     case Tag::BrowseNum: return owned(bareNumber(browseCounter));
     case Tag::BrowseCnt: return owned(bareNumber(int(design.windows.size())));

@@ -214,22 +214,28 @@ int64_t writeLine(int handle, std::string_view text) {
 
 size_t splitPieces(std::string_view line, std::vector<Piece>& pieces) {
   pieces.clear();
-  bool inside = false;
+  const char* base = line.data();
+  const size_t n = line.size();
   size_t start = 0;
-  for (size_t i = 0; i < line.size(); ++i) {
-    char c = line[i];
-    if (c == '<' && !inside) {
-      pieces.push_back({line.substr(start, i - start), false});
-      start = i;
-      inside = true;
-    } else if (c == '>' && inside) {
-      pieces.push_back({line.substr(start, i + 1 - start), true});
-      start = i + 1;
-      inside = false;
+  for (;;) {
+    // Outside a marker: text runs to the next "<".
+    const void* lt = n > start ? std::memchr(base + start, '<', n - start) : nullptr;
+    if (!lt) {
+      pieces.push_back({line.substr(start), false});
+      return pieces.size();
     }
+    size_t open = size_t(static_cast<const char*>(lt) - base);
+    pieces.push_back({line.substr(start, open - start), false});
+    // Inside: the marker runs to the next ">", any "<" in it being ordinary.
+    const void* gt = std::memchr(base + open, '>', n - open);
+    if (!gt) {
+      pieces.push_back({line.substr(open), true});
+      return pieces.size();
+    }
+    size_t close = size_t(static_cast<const char*>(gt) - base);
+    pieces.push_back({line.substr(open, close + 1 - open), true});
+    start = close + 1;
   }
-  pieces.push_back({line.substr(start), inside});
-  return pieces.size();
 }
 
 Value FILEOPEN(std::span<const Value> args) {

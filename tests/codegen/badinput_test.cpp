@@ -29,6 +29,7 @@ TEST(BadTemplates, UnbalancedBlocks) {
       {"<IF>\n", false, {}},                                            // pending condition at the end
       {"<OR><ARRAY>\nx\n", true, {}},
       {"<ALLDBF><ENDDBF>\nsame line\n", false, {"same line"}},
+      {"<ALLKEYS>\nx\n<ENDKEYS> <ALLKEYS>\n", true, {"x"}},  // would reopen its own block forever
   };
   for (const auto& c : cases) {
     GenRun r = run(small(), c.templ);
