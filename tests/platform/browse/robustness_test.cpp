@@ -1,0 +1,52 @@
+// Random rectangles, columns, separators, freezes and operations, including the
+// data changing under the browse: every stabilize loop must end, stable, with the
+// cursor inside the rows and without touching memory it does not own.
+#include <random>
+
+#include "browse_fixture.h"
+
+namespace kvtest {
+namespace {
+
+TEST_F(BrowseTest, RandomLayoutsAndOperationsStayConsistent) {
+  std::mt19937 rng(42);
+  for (int iter = 0; iter < 1500; ++iter) {
+    RowSource src = numbered(rng() % 8);
+    int t = int(rng() % 30) - 3, l = int(rng() % 90) - 5, bt = t + int(rng() % 12) - 2, r = l + int(rng() % 60) - 3;
+    auto b = TBROWSENEW(t, l, bt, r);
+    src.attach(*b);
+    int nc = rng() % 6;
+    for (int c = 0; c < nc; ++c) {
+      auto col = TBCOLUMNNE(rng() % 3 ? "H;x" : (rng()%2 ? ";" : ""), src.field(0));
+      if (rng() % 3 == 0) col->setWidth(int(rng() % 100) - 5);
+      if (rng() % 4 == 0) col->setHeadSep(std::string(rng() % 4, '='));
+      if (rng() % 4 == 0) col->setColSep(std::string(rng() % 4, '|'));
+      if (rng() % 4 == 0) col->setFooting("f;g;h");
+      if (rng() % 4 == 0) col->setDefColor({int(rng() % 12) - 2, int(rng() % 12) - 2});
+      b->addColumn(col);
+    }
+    if (rng() % 2) b->setHeadSep("-=");
+    b->setFreeze(int(rng() % 8) - 1);
+    for (int step = 0; step < 40; ++step) {
+      switch (rng() % 20) {
+        case 0: b->down(); break; case 1: b->up(); break; case 2: b->pageDown(); break;
+        case 3: b->pageUp(); break; case 4: b->goTop(); break; case 5: b->goBottom(); break;
+        case 6: b->left(); break; case 7: b->right(); break; case 8: b->home(); break;
+        case 9: b->end(); break; case 10: b->panHome(); break; case 11: b->panEnd(); break;
+        case 12: b->panLeft(); break; case 13: b->panRight(); break;
+        case 14: b->colorRect({int(rng()%6), int(rng()%6), int(rng()%6), int(rng()%6)}, {int(rng()%5), int(rng()%5)}); break;
+        case 15: b->delColumn(int(rng() % 7)); break;
+        case 16: b->insColumn(int(rng() % 7), TBCOLUMNNE("n", src.field(0))); break;
+        case 17: b->setFreeze(int(rng() % 5)); break;
+        case 18: b->setRowPos(int(rng() % 10) - 2); b->setColPos(int(rng()%8)-1); break;
+        case 19: if (!src.rows.empty() && rng()%2) src.rows.pop_back(); else src.rows.push_back({Value::str("Z")}); if (src.pos > (long)src.rows.size()) src.pos = std::max<long>(1, src.rows.size()); b->refreshAll(); break;
+      }
+      if (rng() % 3) { int g = 0; while (!b->stabilize() && ++g < 200) {} ASSERT_LT(g, 200); ASSERT_TRUE(b->stable());
+        ASSERT_GE(b->rowPos(), 1); ASSERT_LE(b->rowPos(), std::max(1, b->rowCount()));
+        if (!src.rows.empty()) ASSERT_GE(src.pos, 1); }
+    }
+  }
+}
+
+}  // namespace
+}  // namespace kvtest
