@@ -3,12 +3,14 @@
 #include "codegen/codegen.h"
 #include "designer/actionkeys.h"
 #include "designer/browsesetup.h"
+#include "designer/layers.h"
 #include "persist/config.h"
 #include "platform/console/console.h"
 #include "platform/console/keys.h"
 #include "platform/expr/expr.h"
 #include "platform/expr/memvars.h"
 #include "platform/widgets/alert.h"
+#include "sources/pickers.h"
 
 namespace kv::designer {
 
@@ -66,6 +68,17 @@ void create(Call& call, std::optional<std::string> table, std::optional<std::str
   }
 }
 
+// Tab, "+" and "-": the window on the neighbouring layer becomes current, its
+// table is selected and it is redrawn (on top of the others it overlaps).
+void stepWindow(TBrowse& from, int (*step)(const std::vector<model::BoxRecord>&, int)) {
+  model::Design& d = theDesign;
+  from.deHilite();
+  d.NBP = step(d.aBoxes, d.NBP);
+  TBrowse* to = currentBrowse();
+  kv::sources::SELECTDB(sourceName(*to));
+  BROCONFIG(*to, &d.aBoxes[d.NBP - 1], &d.aAreas[d.NBP - 1], true);
+}
+
 // Carries out the command of one code on the current window B.
 void dispatch(int code, Call& call, std::optional<std::string> table, std::optional<std::string> index) {
   model::Design& d = theDesign;
@@ -117,6 +130,13 @@ void dispatch(int code, Call& call, std::optional<std::string> table, std::optio
         FORCESTABL(*B);
       }
       call.stabilize = true;
+      break;
+    case con::K_TAB:
+    case '+':
+      stepWindow(*B, NEXTBROWSE);
+      break;
+    case '-':
+      stepWindow(*B, PREVBROWSE);
       break;
     case 300:
       if (!isArrayWindow(*B)) kv::widgets::ALERT("Current browse box is not an array!");
