@@ -10,7 +10,7 @@ namespace kv::codegen::detail {
 namespace {
 
 enum class Tag {
-  BrowseNum, BrowseCnt, BoxTop, BoxLeft, BoxBottom, BoxRight, BoxType, OutlineColor, InsideColor,
+  BrowseNum, BrowseCnt, BrowseNo, BoxTop, BoxLeft, BoxBottom, BoxRight, BoxType, OutlineColor, InsideColor,
   BrowseTop, BrowseLeft, BrowseBottom, BrowseRight, ColorSpec, HeadSep, FootSep, ColSep, Freeze,
   DbfFile, Alias, Prefix, Filter, Relations,
   Contents, Field, FldAlias, Picture, Heading, Footing, ColHeadSep, ColFootSep, ColColSep, ColWidth,
@@ -23,7 +23,7 @@ enum class Tag {
 
 const std::unordered_map<std::string_view, Tag>& tagTable() {
   static const std::unordered_map<std::string_view, Tag> table = {
-      {"<BROWSENUM>", Tag::BrowseNum}, {"<BROWSECNT>", Tag::BrowseCnt}, {"<BOXTOP>", Tag::BoxTop},
+      {"<BROWSENUM>", Tag::BrowseNum}, {"<BROWSECNT>", Tag::BrowseCnt}, {"<BROWSENO>", Tag::BrowseNo}, {"<BOXTOP>", Tag::BoxTop},
       {"<BOXLEFT>", Tag::BoxLeft}, {"<BOXBOTTOM>", Tag::BoxBottom}, {"<BOXRIGHT>", Tag::BoxRight},
       {"<BOXTYPE>", Tag::BoxType}, {"<OUTLINECOLOR>", Tag::OutlineColor}, {"<INSIDECOLOR>", Tag::InsideColor},
       {"<BROWSETOP>", Tag::BrowseTop}, {"<BROWSELEFT>", Tag::BrowseLeft}, {"<BROWSEBOTTOM>", Tag::BrowseBottom},
@@ -152,6 +152,7 @@ Expansion Expander::tag(std::string_view marker) {
   switch (it->second) {
     case Tag::BrowseNum: return owned(bareNumber(browseCounter));
     case Tag::BrowseCnt: return owned(bareNumber(int(design.windows.size())));
+    case Tag::BrowseNo: return w ? owned(bareNumber(current + 1)) : nothing();
     case Tag::BoxTop: return w ? number(w->box.nTop) : nothing();
     case Tag::BoxLeft: return w ? number(w->box.nLeft) : nothing();
     case Tag::BoxBottom: return w ? number(w->box.nBottom) : nothing();

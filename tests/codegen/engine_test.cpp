@@ -62,13 +62,13 @@ TEST(Generate, ColumnsInsideBrowsesFollowLayerOrder) {
   d.windows[1].box.nLayer = 1;
   GenRun r = run(d,
               "<ALLBROWSE>\n"
-              "B<BROWSENUM> <ALIAS>\n"
+              "B<BROWSENUM> <ALIAS> window <BROWSENO>\n"
               "<ALLCOLUMNS>\n"
               " <BROWSENUM>.<CONTENTS>\n"
               "<ENDCOLUMNS>\n"
               "<ENDBROWSE>\n"
               "after <BROWSENUM> of <BROWSECNT>, back on <ALIAS>\n");
-  EXPECT_THAT(r.lines, ElementsAre("B1 ORDERS", " 1.ORDNO", "B2 CUST", " 2.CUST->NAME", " 2.CITY",
+  EXPECT_THAT(r.lines, ElementsAre("B1 ORDERS window 2", " 1.ORDNO", "B2 CUST window 1", " 2.CUST->NAME", " 2.CITY",
                                    "after 2 of 2, back on ORDERS"));
 }
 

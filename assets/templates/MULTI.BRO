@@ -1,0 +1,219 @@
+$BROWSE oB
+$EDIT EditCell(oB)
+$QUIT lMore := .F.
+$ACCEPT "Program title" TO TITLE
+$ASKYN "Confirm before leaving the program?" TO CONFIRM
+<IF><CONFIRM>
+$QUIT lMore := ALERT("Leave the program?", {"Yes", "No"}) != 1
+<ENDIF>
+// <FILENAME>: <TITLE>
+// Generated on <DATE> for <BROWSECNT> browse windows.
+#include "inkey.ch"
+
+PROCEDURE Main()
+   LOCAL cScreen := SAVESCREEN(0, 0, MAXROW(), MAXCOL()), cColor := SETCOLOR()
+   LOCAL aWin := {}, oB, nKey, nCur, lMore := .T., i
+   PRIVATE aArray := ARRAY(<BROWSECNT>), np := AFILL(ARRAY(<BROWSECNT>), 1)
+
+   SETMODE(<MAXROW>, 80)
+   SET EXACT ON
+   SET SCOREBOARD OFF
+   CLEAR SCREEN
+<ALLDBF>
+   USE <DBF> NEW SHARED
+   SET INDEX TO <NTX>
+<ENDDBF>
+<IF><RELATION>
+   // Relations: children follow the record of their parent window.
+<ALLBROWSE>
+<ALLRELATIONS>
+   <ALIAS>->(DBSETRELATION("<RELINTO>", {|| <RELTO> }, "<RELTO>"))
+<ENDRELATIONS>
+<ENDBROWSE>
+<ENDIF>
+   // Windows from the bottom-most to the top-most; the top-most starts current.
+<ALLBROWSE>
+   AADD(aWin, Build<BROWSENUM>())
+<ENDBROWSE>
+   FOR i := 1 TO LEN(aWin)
+      DrawWindow(aWin[i])
+   NEXT
+   nCur := LEN(aWin)
+   DO WHILE lMore
+      oB := aWin[nCur][1]
+      SelectWindow(aWin[nCur])
+      DO WHILE !oB:stabilize() .AND. NEXTKEY() == 0
+      ENDDO
+      oB:hilite()
+      nKey := INKEY(0)
+      DO CASE
+<ALLKEYS>
+      CASE nKey == <INKEY>     // <KEY>
+         <ACTION>
+<ENDKEYS>
+<IFKEY><QUIT>
+<ELSE>
+      CASE nKey == K_ESC
+         lMore := .F.
+<ENDIF>
+<IF><MULTIBRO>
+      CASE nKey == K_TAB
+         oB:deHilite()
+         nCur := IIF(nCur == 1, LEN(aWin), nCur - 1)
+<ENDIF>
+      ENDCASE
+<IF><RELATION>
+      FollowParent(aWin, nCur)
+<ENDIF>
+   ENDDO
+   CLOSE DATABASES
+   SETCOLOR(cColor)
+   RESTSCREEN(0, 0, MAXROW(), MAXCOL(), cScreen)
+   RETURN
+
+// Paints a window's box and its browse.
+STATIC PROCEDURE DrawWindow(aW)
+   SelectWindow(aW)
+   DISPBOX(aW[2], aW[3], aW[4], aW[5], SPACE(9), aW[8])
+   DISPBOX(aW[2], aW[3], aW[4], aW[5], aW[6], aW[7])
+   aW[1]:refreshAll()
+   DO WHILE !aW[1]:stabilize()
+   ENDDO
+   aW[1]:deHilite()
+   RETURN
+
+STATIC PROCEDURE SelectWindow(aW)
+   IF !EMPTY(aW[9])
+      DBSELECTAREA(aW[9])
+   ENDIF
+   RETURN
+
+// Redraws every other window, so that windows on child tables show the records
+// related to the current one.
+STATIC PROCEDURE FollowParent(aWin, nCur)
+   LOCAL i
+   FOR i := 1 TO LEN(aWin)
+      IF i != nCur
+         DrawWindow(aWin[i])
+      ENDIF
+   NEXT
+   RETURN
+<ALLBROWSE>
+
+// Window <BROWSENUM> of <BROWSECNT>: {browse, top, left, bottom, right, frame,
+// frame colour, inside colour, alias}
+STATIC FUNCTION Build<BROWSENUM>()
+   LOCAL oB, oCol, aRow, i, cAlias := ""
+<IF><ARRAY>
+   aRow := {}
+<ALLARRAY>
+   AADD(aRow, <ARRAYSAMPLE>)      // <ARRAYNAME>
+<ENDARRAY>
+   aArray[<BROWSENO>] := {}
+   FOR i := 1 TO 55
+      AADD(aArray[<BROWSENO>], ACLONE(aRow))
+   NEXT
+   np[<BROWSENO>] := 1
+   oB := TBrowseNew(<BROWSETOP>, <BROWSELEFT>, <BROWSEBOTTOM>, <BROWSERIGHT>)
+   oB:goTopBlock := {|| np[<BROWSENO>] := 1 }
+   oB:goBottomBlock := {|| np[<BROWSENO>] := LEN(aArray[<BROWSENO>]) }
+   oB:skipBlock := {|n| ArrSkip(n, <BROWSENO>) }
+<ELSE>
+   SELECT <ALIAS>
+   oB := TBrowseDB(<BROWSETOP>, <BROWSELEFT>, <BROWSEBOTTOM>, <BROWSERIGHT>)
+<IF><FILTER>
+   oB:skipBlock := {|n| GoNext(n, {|| <FILTER> }) }
+   oB:goTopBlock := {|| GoTop({|| <FILTER> }) }
+   oB:goBottomBlock := {|| GoBottom({|| <FILTER> }) }
+   LOCATE FOR <FILTER>
+<ENDIF>
+<ENDIF>
+   oB:colorSpec := <COLORSPEC>
+   oB:colSep := <COLSEP>
+   oB:headSep := <HEADSEP>
+   oB:footSep := <FOOTSEP>
+<ALLCOLUMNS>
+<IF><PICTURE>
+   oCol := TBColumnNew(<HEADING>, {|| TRANSFORM(<CONTENTS>, "<PICTURE>") })
+<ELSE>
+   oCol := TBColumnNew(<HEADING>, {|| <CONTENTS> })
+<ENDIF>
+   oCol:footing := <FOOTING>
+   oCol:width := <COLWIDTH>
+   oCol:colSep := <COLCOLSEP>
+   oCol:headSep := <COLHEADSEP>
+   oCol:footSep := <COLFOOTSEP>
+   oCol:defColor := <COLCOLOR>
+   oCol:colorBlock := {|| <COLORBLOCK> }
+<IF><FIELD>
+   oCol:cargo := FIELDWBLOCK("<FIELD>", SELECT("<FLDALIAS>"))
+<ENDIF>
+   oB:addColumn(oCol)
+<ENDCOLUMNS>
+   oB:freeze := <FREEZE>
+   cAlias := "<ALIAS>"
+   RETURN {oB, <BOXTOP>, <BOXLEFT>, <BOXBOTTOM>, <BOXRIGHT>, <BOXTYPE>, <OUTLINECOLOR>, <INSIDECOLOR>, cAlias}
+<ENDBROWSE>
+
+// Movement that keeps a browse inside the run of records where bCond holds.
+STATIC FUNCTION GoNext(nAsked, bCond)
+   LOCAL nMoved := 0, nDir := IIF(nAsked > 0, 1, -1)
+   IF nAsked == 0
+      DBSKIP(0)
+   ENDIF
+   DO WHILE nMoved != nAsked .AND. EVAL(bCond) .AND. !EOF() .AND. !BOF()
+      DBSKIP(nDir)
+      nMoved += nDir
+   ENDDO
+   IF EOF()
+      DBSKIP(-1)
+      nMoved--
+   ELSEIF BOF()
+      DBGOTO(RECNO())
+      nMoved++
+   ELSEIF !EVAL(bCond)
+      DBSKIP(-nDir)
+      nMoved -= nDir
+   ENDIF
+   RETURN nMoved
+
+STATIC PROCEDURE GoTop(bCond)
+   DO WHILE EVAL(bCond) .AND. !BOF()
+      DBSKIP(-1)
+      IF !EVAL(bCond)
+         DBSKIP(1)
+         EXIT
+      ENDIF
+   ENDDO
+   RETURN
+
+STATIC PROCEDURE GoBottom(bCond)
+   DO WHILE EVAL(bCond) .AND. !EOF()
+      DBSKIP(1)
+   ENDDO
+   DBSKIP(-1)
+   RETURN
+
+// Row movement of an array window: np[nB] stays within the rows of aArray[nB].
+STATIC FUNCTION ArrSkip(nAsked, nB)
+   LOCAL nOld := np[nB]
+   np[nB] := MAX(1, MIN(LEN(aArray[nB]), np[nB] + nAsked))
+   RETURN np[nB] - nOld
+
+// Edits the current cell of a field column in place.
+STATIC PROCEDURE EditCell(oB)
+   LOCAL oCol := oB:getColumn(oB:colPos), bField := oCol:cargo, xValue
+   LOCAL GetList := {}
+   IF VALTYPE(bField) != "B"
+      TONE(125, 0)
+      RETURN
+   ENDIF
+   xValue := EVAL(bField)
+   @ ROW(), COL() GET xValue
+   READ
+   IF LASTKEY() != K_ESC .AND. RLOCK()
+      EVAL(bField, xValue)
+      DBUNLOCK()
+   ENDIF
+   oB:refreshCurrent()
+   RETURN

@@ -1,0 +1,158 @@
+// <FILENAME>: a browse program generated on <DATE>
+$BROWSE oB
+$EDIT EditCell(oB)
+$QUIT lMore := .F.
+#include "inkey.ch"
+
+PROCEDURE Main()
+   LOCAL cScreen := SAVESCREEN(0, 0, MAXROW(), MAXCOL()), cColor := SETCOLOR()
+   PRIVATE aArray := ARRAY(<BROWSECNT>), np := AFILL(ARRAY(<BROWSECNT>), 1)
+
+   SETMODE(<MAXROW>, 80)
+   SET EXACT ON
+   SET SCOREBOARD OFF
+<ALLDBF>
+   USE <DBF> NEW SHARED
+   SET INDEX TO <NTX>
+<ENDDBF>
+   Browse1()
+   CLOSE DATABASES
+   SETCOLOR(cColor)
+   RESTSCREEN(0, 0, MAXROW(), MAXCOL(), cScreen)
+   RETURN
+<ALLBROWSE>
+
+// Window <BROWSENUM> of <BROWSECNT>
+STATIC PROCEDURE Browse<BROWSENUM>()
+   LOCAL oB, oCol, nKey, lMore := .T., aRow, i
+<IF><ARRAY>
+   aRow := {}
+<ALLARRAY>
+   AADD(aRow, <ARRAYSAMPLE>)      // <ARRAYNAME>
+<ENDARRAY>
+   aArray[<BROWSENO>] := {}
+   FOR i := 1 TO 55
+      AADD(aArray[<BROWSENO>], ACLONE(aRow))
+   NEXT
+   np[<BROWSENO>] := 1
+   oB := TBrowseNew(<BROWSETOP>, <BROWSELEFT>, <BROWSEBOTTOM>, <BROWSERIGHT>)
+   oB:goTopBlock := {|| np[<BROWSENO>] := 1 }
+   oB:goBottomBlock := {|| np[<BROWSENO>] := LEN(aArray[<BROWSENO>]) }
+   oB:skipBlock := {|n| ArrSkip(n, <BROWSENO>) }
+<ELSE>
+   SELECT <ALIAS>
+   oB := TBrowseDB(<BROWSETOP>, <BROWSELEFT>, <BROWSEBOTTOM>, <BROWSERIGHT>)
+<IF><FILTER>
+   oB:skipBlock := {|n| GoNext(n, {|| <FILTER> }) }
+   oB:goTopBlock := {|| GoTop({|| <FILTER> }) }
+   oB:goBottomBlock := {|| GoBottom({|| <FILTER> }) }
+   LOCATE FOR <FILTER>
+<ENDIF>
+<ENDIF>
+   oB:colorSpec := <COLORSPEC>
+   oB:colSep := <COLSEP>
+   oB:headSep := <HEADSEP>
+   oB:footSep := <FOOTSEP>
+<ALLCOLUMNS>
+<IF><PICTURE>
+   oCol := TBColumnNew(<HEADING>, {|| TRANSFORM(<CONTENTS>, "<PICTURE>") })
+<ELSE>
+   oCol := TBColumnNew(<HEADING>, {|| <CONTENTS> })
+<ENDIF>
+   oCol:footing := <FOOTING>
+   oCol:width := <COLWIDTH>
+   oCol:colSep := <COLCOLSEP>
+   oCol:headSep := <COLHEADSEP>
+   oCol:footSep := <COLFOOTSEP>
+   oCol:defColor := <COLCOLOR>
+   oCol:colorBlock := {|| <COLORBLOCK> }
+<IF><FIELD>
+   oCol:cargo := FIELDWBLOCK("<FIELD>", SELECT("<FLDALIAS>"))
+<ENDIF>
+   oB:addColumn(oCol)
+<ENDCOLUMNS>
+   oB:freeze := <FREEZE>
+
+   DISPBOX(<BOXTOP>, <BOXLEFT>, <BOXBOTTOM>, <BOXRIGHT>, SPACE(9), <INSIDECOLOR>)
+   DISPBOX(<BOXTOP>, <BOXLEFT>, <BOXBOTTOM>, <BOXRIGHT>, <BOXTYPE>, <OUTLINECOLOR>)
+   DO WHILE lMore
+      DO WHILE !oB:stabilize() .AND. NEXTKEY() == 0
+      ENDDO
+      nKey := INKEY(0)
+      DO CASE
+<ALLKEYS>
+      CASE nKey == <INKEY>     // <KEY>
+         <ACTION>
+<ENDKEYS>
+<IFKEY><QUIT>
+<ELSE>
+      CASE nKey == K_ESC
+         lMore := .F.
+<ENDIF>
+      ENDCASE
+   ENDDO
+   RETURN
+<ENDBROWSE>
+
+// Movement that keeps a browse inside the run of records where bCond holds.
+STATIC FUNCTION GoNext(nAsked, bCond)
+   LOCAL nMoved := 0, nDir := IIF(nAsked > 0, 1, -1)
+   IF nAsked == 0
+      DBSKIP(0)
+   ENDIF
+   DO WHILE nMoved != nAsked .AND. EVAL(bCond) .AND. !EOF() .AND. !BOF()
+      DBSKIP(nDir)
+      nMoved += nDir
+   ENDDO
+   IF EOF()
+      DBSKIP(-1)
+      nMoved--
+   ELSEIF BOF()
+      DBGOTO(RECNO())
+      nMoved++
+   ELSEIF !EVAL(bCond)
+      DBSKIP(-nDir)
+      nMoved -= nDir
+   ENDIF
+   RETURN nMoved
+
+STATIC PROCEDURE GoTop(bCond)
+   DO WHILE EVAL(bCond) .AND. !BOF()
+      DBSKIP(-1)
+      IF !EVAL(bCond)
+         DBSKIP(1)
+         EXIT
+      ENDIF
+   ENDDO
+   RETURN
+
+STATIC PROCEDURE GoBottom(bCond)
+   DO WHILE EVAL(bCond) .AND. !EOF()
+      DBSKIP(1)
+   ENDDO
+   DBSKIP(-1)
+   RETURN
+
+// Row movement of an array window: np[nB] stays within the rows of aArray[nB].
+STATIC FUNCTION ArrSkip(nAsked, nB)
+   LOCAL nOld := np[nB]
+   np[nB] := MAX(1, MIN(LEN(aArray[nB]), np[nB] + nAsked))
+   RETURN np[nB] - nOld
+
+// Edits the current cell of a field column in place.
+STATIC PROCEDURE EditCell(oB)
+   LOCAL oCol := oB:getColumn(oB:colPos), bField := oCol:cargo, xValue
+   LOCAL GetList := {}
+   IF VALTYPE(bField) != "B"
+      TONE(125, 0)
+      RETURN
+   ENDIF
+   xValue := EVAL(bField)
+   @ ROW(), COL() GET xValue
+   READ
+   IF LASTKEY() != K_ESC .AND. RLOCK()
+      EVAL(bField, xValue)
+      DBUNLOCK()
+   ENDIF
+   oB:refreshCurrent()
+   RETURN

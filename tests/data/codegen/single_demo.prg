@@ -1,0 +1,292 @@
+// single_demo.PRG: a browse program generated on March 21, 1994
+#include "inkey.ch"
+
+PROCEDURE Main()
+   LOCAL cScreen := SAVESCREEN(0, 0, MAXROW(), MAXCOL()), cColor := SETCOLOR()
+   PRIVATE aArray := ARRAY(3), np := AFILL(ARRAY(3), 1)
+
+   SET EXACT ON
+   SET SCOREBOARD OFF
+   USE CUSTOMER NEW SHARED
+   SET INDEX TO CUSTNO, CUSTNAME
+   USE ORDERS NEW SHARED
+   SET INDEX TO ORDCUST, ORDNO
+   Browse1()
+   CLOSE DATABASES
+   SETCOLOR(cColor)
+   RESTSCREEN(0, 0, MAXROW(), MAXCOL(), cScreen)
+   RETURN
+
+// Window 1 of 3
+STATIC PROCEDURE Browse1()
+   LOCAL oB, oCol, nKey, lMore := .T., aRow, i
+   SELECT CUSTOMER
+   oB := TBrowseDB( 3,  2, 11, 44)
+   oB:colorSpec := "W+/B,N/W,GR+/B,N/GR"
+   oB:colSep := " ³ "
+   oB:headSep := "ÄÂÄ"
+   oB:footSep := ""
+   oCol := TBColumnNew("Cust", {|| CUSTOMER->CUSTNO })
+   oCol:cargo := FIELDWBLOCK("CUSTNO", SELECT("CUSTOMER"))
+   oB:addColumn(oCol)
+   oCol := TBColumnNew("Name", {|| CUSTOMER->NAME })
+   oCol:defColor := { 3, 4}
+   oCol:cargo := FIELDWBLOCK("NAME", SELECT("CUSTOMER"))
+   oB:addColumn(oCol)
+   oB:freeze :=  1
+
+   DISPBOX( 2,  1, 12, 45, SPACE(9), "W+/B")
+   DISPBOX( 2,  1, 12, 45, "ÉÍ»º¼ÍÈº", "W+/B")
+   DO WHILE lMore
+      DO WHILE !oB:stabilize() .AND. NEXTKEY() == 0
+      ENDDO
+      nKey := INKEY(0)
+      DO CASE
+      CASE nKey == 5     // Up-arrow
+         oB:up()
+      CASE nKey == 24     // Down-arrow
+         oB:down()
+      CASE nKey == 1     // Home
+         oB:home()
+      CASE nKey == 6     // End
+         oB:end()
+      CASE nKey == 19     // Left
+         oB:left()
+      CASE nKey == 4     // Right
+         oB:right()
+      CASE nKey == 18     // PgUp
+         oB:pageUp()
+      CASE nKey == 3     // PgDn
+         oB:pageDown()
+      CASE nKey == 29     // Ctrl-Home
+         oB:panHome()
+      CASE nKey == 23     // Ctrl-End
+         oB:panEnd()
+      CASE nKey == 31     // Ctrl-PgUp
+         oB:goTop()
+      CASE nKey == 30     // Ctrl-PgDn
+         oB:goBottom()
+      CASE nKey == 26     // Ctrl-Left
+         oB:panLeft()
+      CASE nKey == 2     // Ctrl-Right
+         oB:panRight()
+      CASE nKey == 13     // Enter
+         EditCell(oB)
+      CASE nKey == 27     // Esc
+         lMore := .F.
+      CASE nKey == -1     // F2
+         EditCell(oB)
+      ENDCASE
+   ENDDO
+   RETURN
+
+// Window 2 of 3
+STATIC PROCEDURE Browse2()
+   LOCAL oB, oCol, nKey, lMore := .T., aRow, i
+   SELECT ORDERS
+   oB := TBrowseDB(14,  2, 21, 44)
+   oB:skipBlock := {|n| GoNext(n, {|| CUSTNO = 'C00010' }) }
+   oB:goTopBlock := {|| GoTop({|| CUSTNO = 'C00010' }) }
+   oB:goBottomBlock := {|| GoBottom({|| CUSTNO = 'C00010' }) }
+   LOCATE FOR CUSTNO = 'C00010'
+   oB:colorSpec := "W+/G,N/W,R/W"
+   oB:colSep := " ³ "
+   oB:headSep := "ÄÂÄ"
+   oB:footSep := "ÄÁÄ"
+   oCol := TBColumnNew("Order", {|| ORDERS->ORDNO })
+   oCol:cargo := FIELDWBLOCK("ORDNO", SELECT("ORDERS"))
+   oB:addColumn(oCol)
+   oCol := TBColumnNew("Date", {|| ORDERS->ORDDATE })
+   oCol:cargo := FIELDWBLOCK("ORDDATE", SELECT("ORDERS"))
+   oB:addColumn(oCol)
+   oCol := TBColumnNew("Total", {|| TRANSFORM(ORDERS->TOTAL, "999,999.99") })
+   oCol:footing := "in C00010"
+   oCol:width := 10
+   oCol:colSep := " º "
+   oCol:colorBlock := {|| { 3, 2} }
+   oCol:cargo := FIELDWBLOCK("TOTAL", SELECT("ORDERS"))
+   oB:addColumn(oCol)
+
+   DISPBOX(13,  1, 22, 45, SPACE(9), "W+/G")
+   DISPBOX(13,  1, 22, 45, "ÚÄ¿³ÙÄÀ³", "W+/G")
+   DO WHILE lMore
+      DO WHILE !oB:stabilize() .AND. NEXTKEY() == 0
+      ENDDO
+      nKey := INKEY(0)
+      DO CASE
+      CASE nKey == 5     // Up-arrow
+         oB:up()
+      CASE nKey == 24     // Down-arrow
+         oB:down()
+      CASE nKey == 1     // Home
+         oB:home()
+      CASE nKey == 6     // End
+         oB:end()
+      CASE nKey == 19     // Left
+         oB:left()
+      CASE nKey == 4     // Right
+         oB:right()
+      CASE nKey == 18     // PgUp
+         oB:pageUp()
+      CASE nKey == 3     // PgDn
+         oB:pageDown()
+      CASE nKey == 29     // Ctrl-Home
+         oB:panHome()
+      CASE nKey == 23     // Ctrl-End
+         oB:panEnd()
+      CASE nKey == 31     // Ctrl-PgUp
+         oB:goTop()
+      CASE nKey == 30     // Ctrl-PgDn
+         oB:goBottom()
+      CASE nKey == 26     // Ctrl-Left
+         oB:panLeft()
+      CASE nKey == 2     // Ctrl-Right
+         oB:panRight()
+      CASE nKey == 13     // Enter
+         EditCell(oB)
+      CASE nKey == 27     // Esc
+         lMore := .F.
+      CASE nKey == -1     // F2
+         EditCell(oB)
+      ENDCASE
+   ENDDO
+   RETURN
+
+// Window 3 of 3
+STATIC PROCEDURE Browse3()
+   LOCAL oB, oCol, nKey, lMore := .T., aRow, i
+   aRow := {}
+   AADD(aRow, "AB12")      // Code
+   AADD(aRow,          0)      // Qty
+   AADD(aRow, DATE())      // Due
+   AADD(aRow, .T.)      // Paid
+   aArray[3] := {}
+   FOR i := 1 TO 55
+      AADD(aArray[3], ACLONE(aRow))
+   NEXT
+   np[3] := 1
+   oB := TBrowseNew( 3, 49, 21, 77)
+   oB:goTopBlock := {|| np[3] := 1 }
+   oB:goBottomBlock := {|| np[3] := LEN(aArray[3]) }
+   oB:skipBlock := {|n| ArrSkip(n, 3) }
+   oB:colorSpec := "W+/RB,N/W"
+   oB:colSep := " ³ "
+   oB:headSep := "ÄÂÄ"
+   oB:footSep := ""
+   oCol := TBColumnNew("Code", {|| aArray[ 3][np[ 3]][ 1] })
+   oCol:width :=  4
+   oB:addColumn(oCol)
+   oCol := TBColumnNew("Qty", {|| aArray[ 3][np[ 3]][ 2] })
+   oB:addColumn(oCol)
+   oCol := TBColumnNew("Due", {|| aArray[ 3][np[ 3]][ 3] })
+   oB:addColumn(oCol)
+   oCol := TBColumnNew("Paid", {|| aArray[ 3][np[ 3]][ 4] })
+   oB:addColumn(oCol)
+
+   DISPBOX( 2, 48, 22, 78, SPACE(9), "W+/RB")
+   DISPBOX( 2, 48, 22, 78, "ÚÄ¿³ÙÄÀ³", "W+/RB")
+   DO WHILE lMore
+      DO WHILE !oB:stabilize() .AND. NEXTKEY() == 0
+      ENDDO
+      nKey := INKEY(0)
+      DO CASE
+      CASE nKey == 5     // Up-arrow
+         oB:up()
+      CASE nKey == 24     // Down-arrow
+         oB:down()
+      CASE nKey == 1     // Home
+         oB:home()
+      CASE nKey == 6     // End
+         oB:end()
+      CASE nKey == 19     // Left
+         oB:left()
+      CASE nKey == 4     // Right
+         oB:right()
+      CASE nKey == 18     // PgUp
+         oB:pageUp()
+      CASE nKey == 3     // PgDn
+         oB:pageDown()
+      CASE nKey == 29     // Ctrl-Home
+         oB:panHome()
+      CASE nKey == 23     // Ctrl-End
+         oB:panEnd()
+      CASE nKey == 31     // Ctrl-PgUp
+         oB:goTop()
+      CASE nKey == 30     // Ctrl-PgDn
+         oB:goBottom()
+      CASE nKey == 26     // Ctrl-Left
+         oB:panLeft()
+      CASE nKey == 2     // Ctrl-Right
+         oB:panRight()
+      CASE nKey == 13     // Enter
+         EditCell(oB)
+      CASE nKey == 27     // Esc
+         lMore := .F.
+      CASE nKey == -1     // F2
+         EditCell(oB)
+      ENDCASE
+   ENDDO
+   RETURN
+
+// Movement that keeps a browse inside the run of records where bCond holds.
+STATIC FUNCTION GoNext(nAsked, bCond)
+   LOCAL nMoved := 0, nDir := IIF(nAsked > 0, 1, -1)
+   IF nAsked == 0
+      DBSKIP(0)
+   ENDIF
+   DO WHILE nMoved != nAsked .AND. EVAL(bCond) .AND. !EOF() .AND. !BOF()
+      DBSKIP(nDir)
+      nMoved += nDir
+   ENDDO
+   IF EOF()
+      DBSKIP(-1)
+      nMoved--
+   ELSEIF BOF()
+      DBGOTO(RECNO())
+      nMoved++
+   ELSEIF !EVAL(bCond)
+      DBSKIP(-nDir)
+      nMoved -= nDir
+   ENDIF
+   RETURN nMoved
+
+STATIC PROCEDURE GoTop(bCond)
+   DO WHILE EVAL(bCond) .AND. !BOF()
+      DBSKIP(-1)
+      IF !EVAL(bCond)
+         DBSKIP(1)
+         EXIT
+      ENDIF
+   ENDDO
+   RETURN
+
+STATIC PROCEDURE GoBottom(bCond)
+   DO WHILE EVAL(bCond) .AND. !EOF()
+      DBSKIP(1)
+   ENDDO
+   DBSKIP(-1)
+   RETURN
+
+// Row movement of an array window: np[nB] stays within the rows of aArray[nB].
+STATIC FUNCTION ArrSkip(nAsked, nB)
+   LOCAL nOld := np[nB]
+   np[nB] := MAX(1, MIN(LEN(aArray[nB]), np[nB] + nAsked))
+   RETURN np[nB] - nOld
+
+// Edits the current cell of a field column in place.
+STATIC PROCEDURE EditCell(oB)
+   LOCAL oCol := oB:getColumn(oB:colPos), bField := oCol:cargo, xValue
+   LOCAL GetList := {}
+   IF VALTYPE(bField) != "B"
+      TONE(125, 0)
+      RETURN
+   ENDIF
+   xValue := EVAL(bField)
+   @ ROW(), COL() GET xValue
+   READ
+   IF LASTKEY() != K_ESC .AND. RLOCK()
+      EVAL(bField, xValue)
+      DBUNLOCK()
+   ENDIF
+   oB:refreshCurrent()
+   RETURN
