@@ -3,7 +3,7 @@
 set -euo pipefail
 dir=${1:-build-bench}
 for b in "$dir"/bench/*; do
-  [ -x "$b" ] || continue
+  [ -f "$b" ] && [ -x "$b" ] || continue
   echo "== $(basename "$b")"
   "$b" --benchmark_min_time=0.2
 done

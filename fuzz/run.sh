@@ -4,7 +4,7 @@ set -euo pipefail
 dir=${1:-build-fuzz}
 secs=${FUZZ_SECONDS:-20}
 for f in "$dir"/fuzz/*; do
-  [ -x "$f" ] || continue
+  [ -f "$f" ] && [ -x "$f" ] || continue
   name=$(basename "$f")
   corpus="$dir/fuzz-corpus/$name"
   mkdir -p "$corpus"
