@@ -117,6 +117,12 @@ TEST_F(HelpTest, FortyLineTopicShowsMoreUntilTheCursorPassesLineTwentyOne) {
   EXPECT_EQ(term_->attr(20, 2), *console::parseColor("W+/RB"));
 }
 
+TEST_F(HelpTest, MoreIsShownBeforeTheFirstKey) {
+  standardTopics();
+  EXPECT_THROW(KESTHELP("F2_SAVE"), console::KeysExhausted);
+  EXPECT_EQ(term_->text(20, 2, 7), "(more)");
+}
+
 TEST_F(HelpTest, EscRestoresScreenColourAndWorkArea) {
   standardTopics();
   DBCREATE("CUST.DBF", {{"NAME", 'C', 10, 0}});

@@ -210,6 +210,8 @@ std::string MEMOEDIT(std::string_view text, int top, int left, int bottom, int r
       else if (answer != ME_TOGGLESCROLL && answer != key::Ins) break;
       v.draw();
     }
+    // Nothing queued: the viewer is idle before its first key too.
+    if (console::nextKey() == 0) userFunc(ME_IDLE, v.line(), v.col());
   }
   for (;;) {
     int k = console::inkeyWait();

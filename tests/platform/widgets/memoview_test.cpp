@@ -79,7 +79,7 @@ TEST_F(MemoTest, CallbackFollowsTheCursorLine) {
   keys({0, K_DOWN, 0, K_DOWN, K_PGDN, 0, K_CTRL_PGDN, 0, K_UP, 0, K_END, 0, K_ESC});
   MEMOEDIT(text, 5, 10, 9, 29, f);
   std::vector<Call> expect = {
-      {ME_INIT, 1, 0},  {ME_IDLE, 6, 0},  {ME_IDLE, 12, 0}, {ME_IDLE, 12, 7},
+      {ME_INIT, 1, 0},  {ME_IDLE, 1, 0},  {ME_IDLE, 6, 0},  {ME_IDLE, 12, 0}, {ME_IDLE, 12, 7},
       {ME_IDLE, 7, 7},  {ME_IDLE, 7, 6},  {ME_UNKEY, 7, 6},
   };
   EXPECT_EQ(calls, expect);
