@@ -62,6 +62,13 @@ std::vector<std::string> TmuxSession::screen() const {
   return rows;
 }
 
+std::vector<std::string> TmuxSession::screenWithColors() const {
+  std::istringstream in(run("tmux -L " + name_ + " capture-pane -e -p -t " + name_));
+  std::vector<std::string> rows;
+  for (std::string line; std::getline(in, line);) rows.push_back(line);
+  return rows;
+}
+
 bool TmuxSession::waitFor(const std::string& needle, int timeoutMs) const {
   for (int waited = 0; waited <= timeoutMs; waited += 50) {
     for (const auto& row : screen())

@@ -20,6 +20,8 @@ class TmuxSession {
   void text(const std::string& literal);
   // The visible screen, one string per row (UTF-8 as the terminal shows it).
   std::vector<std::string> screen() const;
+  // The screen with the terminal's colour sequences (capture-pane -e).
+  std::vector<std::string> screenWithColors() const;
   // Waits until some row contains `needle` (up to timeoutMs); true when it did.
   bool waitFor(const std::string& needle, int timeoutMs = 5000) const;
   // Waits until no row contains `needle`.
