@@ -73,7 +73,7 @@ void FieldEditor::setFocus() {
   tmpl_ = pic_.tmpl;
   if (type_ == 'N' && tmpl_.find_first_of("9#$*") == std::string::npos) tmpl_ = numberTemplate(original_.number());
   if (type_ == 'D') tmpl_ = dateEditTemplate();
-  if (type_ == 'L' && tmpl_.empty()) tmpl_ = "L";
+  if (type_ == 'L' && tmpl_.empty()) tmpl_.assign(1, 'L');
   buffer_ = makeBuffer(original_);
   if (type_ == 'L') buffer_.resize(1, ' ');
   width_ = pic_.cutTo > 0 ? pic_.cutTo : static_cast<int>(buffer_.size());
