@@ -62,6 +62,13 @@ class Viewer {
     console::dispEnd();
   }
 
+  // Last line shown in the window, at its end.
+  void bottomRight() {
+    cur_ = std::min(first_ + height_ - 1, lastLine());
+    col_ = lineLen(cur_);
+    keepVisible();
+  }
+
   // The viewer's own action for a key; false for a key that ends the display.
   bool act(int k) {
     switch (k) {
@@ -101,10 +108,6 @@ class Viewer {
       case key::CtrlLeft: wordLeft(); break;
       case key::CtrlRight: wordRight(); break;
       case key::CtrlHome: cur_ = first_; break;
-      case ME_BOTTOMRIGHT:
-        cur_ = std::min(first_ + height_ - 1, lastLine());
-        col_ = lineLen(cur_);
-        break;
       case key::CtrlW:
       case key::Esc: return false;
       default: break;
@@ -227,7 +230,7 @@ std::string MEMOEDIT(std::string_view text, int top, int left, int bottom, int r
       if (answer == ME_DEFAULT && configurable(k)) going = v.act(k == key::CtrlB ? key::CtrlRight : k);
       else if (answer >= 1 && answer <= 31) going = v.act(answer);
       else if (answer == ME_WORDRIGHT) going = v.act(key::CtrlRight);
-      else if (answer == ME_BOTTOMRIGHT) going = v.act(ME_BOTTOMRIGHT);
+      else if (answer == ME_BOTTOMRIGHT) v.bottomRight();
       else if (answer == ME_TOGGLEWRAP) v.toggleWrap();
     }
     if (!going) break;

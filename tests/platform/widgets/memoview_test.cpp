@@ -106,6 +106,28 @@ TEST_F(MemoTest, AnswersOfTheCallback) {
   EXPECT_EQ(lastKey(), K_CTRL_W);
 }
 
+TEST_F(MemoTest, LettersDoNotMoveTheCursorUnlessTheCallbackAsks) {
+  // 'e' has the code of the bottom-right answer; as a key it is only text.
+  int r = -1, c = -1;
+  setKey(K_F10, [&] {
+    r = console::row();
+    c = console::col();
+  });
+  keys({K_RIGHT, 'e', K_F10, K_ESC});
+  MEMOEDIT(text, 5, 10, 9, 29);
+  EXPECT_EQ(r, 5);
+  EXPECT_EQ(c, 11);
+
+  MemoFunc f = [](int mode, int, int) {
+    return mode == ME_UNKEY && lastKey() == 'e' ? int(ME_BOTTOMRIGHT) : int(ME_DEFAULT);
+  };
+  keys({K_RIGHT, 'e', K_F10, K_ESC});
+  MEMOEDIT(text, 5, 10, 9, 29, f);
+  setKey(K_F10, {});
+  EXPECT_EQ(r, 9);       // the window's last row: "line 5"
+  EXPECT_EQ(c, 10 + 6);  // after its last character
+}
+
 TEST_F(MemoTest, WrapsAtTheWindowWidthOrScrollsALongerLine) {
   std::string longLine = "The quick brown fox jumps over the lazy dog";
   keys({K_ESC});
