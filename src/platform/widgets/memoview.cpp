@@ -32,7 +32,8 @@ class Viewer {
  public:
   Viewer(std::string_view text, int top, int left, int bottom, int right, int lineLength, int tabSize)
       : text_(text), top_(top), left_(left), height_(std::max(1, bottom - top + 1)),
-        width_(std::max(1, right - left + 1)), lineLength_(lineLength > 0 ? lineLength : width_),
+        width_(std::max(1, right - left + 1)),
+        lineLength_(lineLength > 0 ? lineLength : std::max(1, right - left)),
         tabSize_(tabSize) {
     layout();
   }

@@ -27,8 +27,9 @@ enum MemoAnswer {
 using MemoFunc = std::function<int(int mode, int line, int col)>;
 
 // Shows `text` in rows top..bottom, columns left..right in the standard colour
-// until Esc or Ctrl-W and returns the text unchanged. `lineLength` 0 wraps at the
-// window's width; a longer line length scrolls horizontally. Records the last key.
+// until Esc or Ctrl-W and returns the text unchanged. `lineLength` 0 wraps at
+// right - left, one column less than the window; a line length wider than the
+// window scrolls horizontally. Records the last key.
 std::string MEMOEDIT(std::string_view text, int top, int left, int bottom, int right,
                      const MemoFunc& userFunc = {}, int lineLength = 0, int tabSize = 4);
 

@@ -128,13 +128,19 @@ TEST_F(MemoTest, LettersDoNotMoveTheCursorUnlessTheCallbackAsks) {
   EXPECT_EQ(c, 10 + 6);  // after its last character
 }
 
-TEST_F(MemoTest, WrapsAtTheWindowWidthOrScrollsALongerLine) {
+TEST_F(MemoTest, WrapsOneColumnInsideTheWindowOrScrollsALongerLine) {
+  // Columns 10 to 29: the default line length is 29 - 10 = 19.
   std::string longLine = "The quick brown fox jumps over the lazy dog";
   keys({K_ESC});
   MEMOEDIT(longLine, 5, 10, 9, 29);
+  EXPECT_EQ(window()[0], pad("The quick brown fox"));
+  EXPECT_EQ(window()[1], pad("jumps over the lazy"));
+  EXPECT_EQ(window()[2], pad("dog"));
+
+  keys({K_ESC});
+  MEMOEDIT(longLine, 5, 10, 9, 29, {}, 20);
   EXPECT_EQ(window()[0], pad("The quick brown fox "));
   EXPECT_EQ(window()[1], pad("jumps over the lazy "));
-  EXPECT_EQ(window()[2], pad("dog"));
 
   keys({K_END, K_ESC});
   MEMOEDIT(longLine, 5, 10, 9, 29, {}, 60);
