@@ -1,4 +1,6 @@
 #include <memory>
+#include <string>
+#include <string_view>
 
 #include "platform/console/console.h"
 #include "platform/widgets/field.h"
@@ -10,17 +12,23 @@ namespace kv::widgets {
 namespace {
 
 constexpr int kScoreRow = 0;
-constexpr int kInsCol = 60;
-constexpr int kMessageCol = 64;
+constexpr int kScoreCol = 60;
+constexpr std::string_view kInvalidDate = "Invalid Date";
 
 void showInsert() {
   if (!state().scoreboard) return;
-  console::dispOutAt(kScoreRow, kInsCol, state().insert ? "Ins" : "   ", console::standardAttr());
+  console::dispOutAt(kScoreRow, kScoreCol, state().insert ? "Ins" : "   ", console::standardAttr());
 }
 
+// Messages cover the insert indicator while they are shown.
 void showMessage(std::string_view text) {
   if (!state().scoreboard) return;
-  console::dispOutAt(kScoreRow, kMessageCol, text, console::standardAttr());
+  console::dispOutAt(kScoreRow, kScoreCol, text, console::standardAttr());
+}
+
+void clearMessage(std::string_view text) {
+  showMessage(std::string(text.size(), ' '));
+  showInsert();
 }
 
 enum class Exit { Up, Down, Enter, First, Write, Escape };
@@ -149,7 +157,7 @@ ReadResult READMODAL(std::vector<Get>& gets) {
         f.updateBuffer();
       }
       if (messageShown) {
-        showMessage("            ");
+        clearMessage(kInvalidDate);
         messageShown = false;
       }
       if (ranAction) continue;
@@ -167,7 +175,7 @@ ReadResult READMODAL(std::vector<Get>& gets) {
       if (exit == Exit::Escape) continue;
       bool edited = f.changed();
       if (!f.assign()) {
-        showMessage("Invalid Date");
+        showMessage(kInvalidDate);
         messageShown = true;
         leaving = false;
         continue;

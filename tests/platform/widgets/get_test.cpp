@@ -104,19 +104,23 @@ TEST_F(EditTest, DateFieldAcceptsDigitsAndChecksTheDate) {
 }
 
 TEST_F(EditTest, ImpossibleDateIsRefusedWithAMessage) {
+  READINSERT(true);
   Value v = date(2000, 1, 1);
-  type("1345");
-  keys({K_ENTER, K_F10, K_ESC});
-  std::string scoreRow;
+  type("1345");  // inserted: "13/45/00"
+  keys({K_ENTER, K_F10, K_F11, K_ESC});
+  std::string scoreRow, afterNextKey;
   int col = -1;
   setKey(K_F10, [&] {
     scoreRow = row(0, 60, 79);
     col = getActive()->pos;
   });
+  setKey(K_F11, [&] { afterNextKey = row(0, 60, 79); });
   std::vector<Get> gets{makeGet(3, 1, v)};
   ReadResult r = READMODAL(gets);
   setKey(K_F10, {});
-  EXPECT_EQ(scoreRow, "    Invalid Date    ");
+  setKey(K_F11, {});
+  EXPECT_EQ(scoreRow, "Invalid Date        ");  // over the insert indicator
+  EXPECT_EQ(afterNextKey, "Ins                 ");
   EXPECT_EQ(col, 0);  // back at the start of the field
   EXPECT_EQ(v.dateValue(), date(2000, 1, 1).dateValue());
   EXPECT_EQ(r.lastKey, K_ESC);
