@@ -12,7 +12,7 @@ $QUIT lMore := ALERT("Leave the program?", {"Yes", "No"}) != 1
 
 PROCEDURE Main()
    LOCAL cScreen := SAVESCREEN(0, 0, MAXROW(), MAXCOL()), cColor := SETCOLOR()
-   LOCAL aWin := {}, oB, nKey, nCur, lMore := .T., i
+   LOCAL aWin := {}, oB, nKey, nCur, lMore := .T., i, nRows := MAXROW() + 1
    PRIVATE aArray := ARRAY(<BROWSECNT>), np := AFILL(ARRAY(<BROWSECNT>), 1)
 
    SETMODE(<MAXROW>, 80)
@@ -24,7 +24,7 @@ PROCEDURE Main()
    SET INDEX TO <NTX>
 <ENDDBF>
 <IF><RELATION>
-   // Relations: children follow the record of their parent window.
+   // Relations: related tables follow the record of their parent.
 <ALLBROWSE>
 <ALLRELATIONS>
    <ALIAS>->(DBSETRELATION("<RELINTO>", {|| <RELTO> }, "<RELTO>"))
@@ -48,7 +48,8 @@ PROCEDURE Main()
       nKey := INKEY(0)
       DO CASE
 <ALLKEYS>
-      CASE nKey == <INKEY>     // <KEY>
+      CASE nKey == <INKEY>
+         // <KEY>
          <ACTION>
 <ENDKEYS>
 <IFKEY><QUIT>
@@ -63,10 +64,15 @@ PROCEDURE Main()
 <ENDIF>
       ENDCASE
 <IF><RELATION>
-      FollowParent(aWin, nCur)
+      IF lMore
+         FollowParent(aWin, nCur)
+      ENDIF
 <ENDIF>
    ENDDO
    CLOSE DATABASES
+   IF MAXROW() + 1 != nRows
+      SETMODE(nRows, 80)
+   ENDIF
    SETCOLOR(cColor)
    RESTSCREEN(0, 0, MAXROW(), MAXCOL(), cScreen)
    RETURN
@@ -88,15 +94,23 @@ STATIC PROCEDURE SelectWindow(aW)
    ENDIF
    RETURN
 
-// Redraws every other window, so that windows on child tables show the records
-// related to the current one.
+// Completes the move of the current window, then redraws every other window so
+// that windows on related tables show the records that go with the current one;
+// the current window's box is put back on top as it was.
 STATIC PROCEDURE FollowParent(aWin, nCur)
-   LOCAL i
+   LOCAL aW := aWin[nCur], cKeep, i
+   SelectWindow(aW)
+   DO WHILE !aW[1]:stabilize()
+   ENDDO
+   DISPBEGIN()
+   cKeep := SAVESCREEN(aW[2], aW[3], aW[4], aW[5])
    FOR i := 1 TO LEN(aWin)
       IF i != nCur
          DrawWindow(aWin[i])
       ENDIF
    NEXT
+   RESTSCREEN(aW[2], aW[3], aW[4], aW[5], cKeep)
+   DISPEND()
    RETURN
 <ALLBROWSE>
 
@@ -104,10 +118,12 @@ STATIC PROCEDURE FollowParent(aWin, nCur)
 // frame colour, inside colour, alias}
 STATIC FUNCTION Build<BROWSENUM>()
    LOCAL oB, oCol, aRow, i, cAlias := ""
+   MEMVAR aArray, np
 <IF><ARRAY>
    aRow := {}
 <ALLARRAY>
-   AADD(aRow, <ARRAYSAMPLE>)      // <ARRAYNAME>
+   // Element<ARRAYPOS>: <ARRAYNAME>
+   AADD(aRow, <ARRAYSAMPLE>)
 <ENDARRAY>
    aArray[<BROWSENO>] := {}
    FOR i := 1 TO 55
@@ -146,7 +162,7 @@ STATIC FUNCTION Build<BROWSENUM>()
    oCol:defColor := <COLCOLOR>
    oCol:colorBlock := {|| <COLORBLOCK> }
 <IF><FIELD>
-   oCol:cargo := FIELDWBLOCK("<FIELD>", SELECT("<FLDALIAS>"))
+   oCol:cargo := {FIELDWBLOCK("<FIELD>", SELECT("<FLDALIAS>")), SELECT("<FLDALIAS>")}
 <ENDIF>
    oB:addColumn(oCol)
 <ENDCOLUMNS>
@@ -158,6 +174,9 @@ STATIC FUNCTION Build<BROWSENUM>()
 // Movement that keeps a browse inside the run of records where bCond holds.
 STATIC FUNCTION GoNext(nAsked, bCond)
    LOCAL nMoved := 0, nDir := IIF(nAsked > 0, 1, -1)
+   IF BOF()
+      DBGOTO(RECNO())      // a walk to the top can leave BOF set
+   ENDIF
    IF nAsked == 0
       DBSKIP(0)
    ENDIF
@@ -196,24 +215,27 @@ STATIC PROCEDURE GoBottom(bCond)
 
 // Row movement of an array window: np[nB] stays within the rows of aArray[nB].
 STATIC FUNCTION ArrSkip(nAsked, nB)
-   LOCAL nOld := np[nB]
+   LOCAL nOld
+   MEMVAR aArray, np
+   nOld := np[nB]
    np[nB] := MAX(1, MIN(LEN(aArray[nB]), np[nB] + nAsked))
    RETURN np[nB] - nOld
 
-// Edits the current cell of a field column in place.
+// Edits the current cell of a field column in place; the column's cargo holds
+// the field's set-get block and the work area the field belongs to.
 STATIC PROCEDURE EditCell(oB)
-   LOCAL oCol := oB:getColumn(oB:colPos), bField := oCol:cargo, xValue
+   LOCAL aField := oB:getColumn(oB:colPos):cargo, xValue
    LOCAL GetList := {}
-   IF VALTYPE(bField) != "B"
+   IF VALTYPE(aField) != "A"
       TONE(125, 0)
       RETURN
    ENDIF
-   xValue := EVAL(bField)
+   xValue := EVAL(aField[1])
    @ ROW(), COL() GET xValue
    READ
-   IF LASTKEY() != K_ESC .AND. RLOCK()
-      EVAL(bField, xValue)
-      DBUNLOCK()
+   IF LASTKEY() != K_ESC .AND. (aField[2])->(RLOCK())
+      EVAL(aField[1], xValue)
+      (aField[2])->(DBUNLOCK())
    ENDIF
    oB:refreshCurrent()
    RETURN

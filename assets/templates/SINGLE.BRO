@@ -6,6 +6,7 @@ $QUIT lMore := .F.
 
 PROCEDURE Main()
    LOCAL cScreen := SAVESCREEN(0, 0, MAXROW(), MAXCOL()), cColor := SETCOLOR()
+   LOCAL nRows := MAXROW() + 1
    PRIVATE aArray := ARRAY(<BROWSECNT>), np := AFILL(ARRAY(<BROWSECNT>), 1)
 
    SETMODE(<MAXROW>, 80)
@@ -15,8 +16,19 @@ PROCEDURE Main()
    USE <DBF> NEW SHARED
    SET INDEX TO <NTX>
 <ENDDBF>
+<IF><RELATION>
+   // Relations: related tables follow the record of their parent.
+<ALLBROWSE>
+<ALLRELATIONS>
+   <ALIAS>->(DBSETRELATION("<RELINTO>", {|| <RELTO> }, "<RELTO>"))
+<ENDRELATIONS>
+<ENDBROWSE>
+<ENDIF>
    Browse1()
    CLOSE DATABASES
+   IF MAXROW() + 1 != nRows
+      SETMODE(nRows, 80)
+   ENDIF
    SETCOLOR(cColor)
    RESTSCREEN(0, 0, MAXROW(), MAXCOL(), cScreen)
    RETURN
@@ -25,10 +37,12 @@ PROCEDURE Main()
 // Window <BROWSENUM> of <BROWSECNT>
 STATIC PROCEDURE Browse<BROWSENUM>()
    LOCAL oB, oCol, nKey, lMore := .T., aRow, i
+   MEMVAR aArray, np
 <IF><ARRAY>
    aRow := {}
 <ALLARRAY>
-   AADD(aRow, <ARRAYSAMPLE>)      // <ARRAYNAME>
+   // Element<ARRAYPOS>: <ARRAYNAME>
+   AADD(aRow, <ARRAYSAMPLE>)
 <ENDARRAY>
    aArray[<BROWSENO>] := {}
    FOR i := 1 TO 55
@@ -67,7 +81,7 @@ STATIC PROCEDURE Browse<BROWSENUM>()
    oCol:defColor := <COLCOLOR>
    oCol:colorBlock := {|| <COLORBLOCK> }
 <IF><FIELD>
-   oCol:cargo := FIELDWBLOCK("<FIELD>", SELECT("<FLDALIAS>"))
+   oCol:cargo := {FIELDWBLOCK("<FIELD>", SELECT("<FLDALIAS>")), SELECT("<FLDALIAS>")}
 <ENDIF>
    oB:addColumn(oCol)
 <ENDCOLUMNS>
@@ -81,7 +95,8 @@ STATIC PROCEDURE Browse<BROWSENUM>()
       nKey := INKEY(0)
       DO CASE
 <ALLKEYS>
-      CASE nKey == <INKEY>     // <KEY>
+      CASE nKey == <INKEY>
+         // <KEY>
          <ACTION>
 <ENDKEYS>
 <IFKEY><QUIT>
@@ -97,6 +112,9 @@ STATIC PROCEDURE Browse<BROWSENUM>()
 // Movement that keeps a browse inside the run of records where bCond holds.
 STATIC FUNCTION GoNext(nAsked, bCond)
    LOCAL nMoved := 0, nDir := IIF(nAsked > 0, 1, -1)
+   IF BOF()
+      DBGOTO(RECNO())      // a walk to the top can leave BOF set
+   ENDIF
    IF nAsked == 0
       DBSKIP(0)
    ENDIF
@@ -135,24 +153,27 @@ STATIC PROCEDURE GoBottom(bCond)
 
 // Row movement of an array window: np[nB] stays within the rows of aArray[nB].
 STATIC FUNCTION ArrSkip(nAsked, nB)
-   LOCAL nOld := np[nB]
+   LOCAL nOld
+   MEMVAR aArray, np
+   nOld := np[nB]
    np[nB] := MAX(1, MIN(LEN(aArray[nB]), np[nB] + nAsked))
    RETURN np[nB] - nOld
 
-// Edits the current cell of a field column in place.
+// Edits the current cell of a field column in place; the column's cargo holds
+// the field's set-get block and the work area the field belongs to.
 STATIC PROCEDURE EditCell(oB)
-   LOCAL oCol := oB:getColumn(oB:colPos), bField := oCol:cargo, xValue
+   LOCAL aField := oB:getColumn(oB:colPos):cargo, xValue
    LOCAL GetList := {}
-   IF VALTYPE(bField) != "B"
+   IF VALTYPE(aField) != "A"
       TONE(125, 0)
       RETURN
    ENDIF
-   xValue := EVAL(bField)
+   xValue := EVAL(aField[1])
    @ ROW(), COL() GET xValue
    READ
-   IF LASTKEY() != K_ESC .AND. RLOCK()
-      EVAL(bField, xValue)
-      DBUNLOCK()
+   IF LASTKEY() != K_ESC .AND. (aField[2])->(RLOCK())
+      EVAL(aField[1], xValue)
+      (aField[2])->(DBUNLOCK())
    ENDIF
    oB:refreshCurrent()
    RETURN

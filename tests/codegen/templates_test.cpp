@@ -126,5 +126,30 @@ TEST(Templates, MultiWindowProgram) {
   EXPECT_EQ(host.prompts, (std::vector<std::string>{"Program title", "Confirm before leaving the program?"}));
 }
 
+// Rows a user leaves unnamed still generate: an array element without a name
+// keeps its place in the row, a key without a name keeps its own CASE.
+TEST(Templates, UnnamedArrayElementsAndKeysKeepTheirCode) {
+  GenWindow arr = arrayWindow(1, {{"", "Char", Value::str(" ")}, {"Qty", "Num", Value::integer(0)}});
+  GenDesign d = design({arr});
+  d.actionKeys.push_back({500, "", "Refresh(<BROWSE>)"});
+  for (const char* templ : {"SINGLE.BRO", "MULTI.BRO"}) {
+    ScriptedHost host;
+    GenRun r = run(d, readFile(std::string(KV_SOURCE_DIR) + "/assets/templates/" + templ), host);
+    ASSERT_FALSE(r.result.error) << r.result.reason;
+    int samples = 0;
+    std::string afterCase;
+    for (size_t i = 0; i < r.lines.size(); ++i) {
+      if (r.lines[i].find("AADD(aRow, ") != std::string::npos) ++samples;
+      if (r.lines[i] == "      CASE nKey == 500") {
+        size_t j = i + 1;
+        while (j < r.lines.size() && r.lines[j].find("//") != std::string::npos) ++j;
+        if (j < r.lines.size()) afterCase = r.lines[j];
+      }
+    }
+    EXPECT_EQ(samples, 2) << templ;
+    EXPECT_EQ(afterCase, "         Refresh(oB)") << templ;
+  }
+}
+
 }  // namespace
 }  // namespace kv::codegen

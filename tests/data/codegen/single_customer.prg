@@ -3,6 +3,7 @@
 
 PROCEDURE Main()
    LOCAL cScreen := SAVESCREEN(0, 0, MAXROW(), MAXCOL()), cColor := SETCOLOR()
+   LOCAL nRows := MAXROW() + 1
    PRIVATE aArray := ARRAY(1), np := AFILL(ARRAY(1), 1)
 
    SET EXACT ON
@@ -11,6 +12,9 @@ PROCEDURE Main()
    SET INDEX TO CUSTNO
    Browse1()
    CLOSE DATABASES
+   IF MAXROW() + 1 != nRows
+      SETMODE(nRows, 80)
+   ENDIF
    SETCOLOR(cColor)
    RESTSCREEN(0, 0, MAXROW(), MAXCOL(), cScreen)
    RETURN
@@ -18,6 +22,7 @@ PROCEDURE Main()
 // Window 1 of 1
 STATIC PROCEDURE Browse1()
    LOCAL oB, oCol, nKey, lMore := .T., aRow, i
+   MEMVAR aArray, np
    SELECT CUSTOMER
    oB := TBrowseDB( 6,  3, 19, 59)
    oB:colorSpec := "W+/BG,N/W"
@@ -25,13 +30,13 @@ STATIC PROCEDURE Browse1()
    oB:headSep := "ÄÂÄ"
    oB:footSep := ""
    oCol := TBColumnNew("CUSTNO", {|| CUSTOMER->CUSTNO })
-   oCol:cargo := FIELDWBLOCK("CUSTNO", SELECT("CUSTOMER"))
+   oCol:cargo := {FIELDWBLOCK("CUSTNO", SELECT("CUSTOMER")), SELECT("CUSTOMER")}
    oB:addColumn(oCol)
    oCol := TBColumnNew("Customer;Name", {|| CUSTOMER->NAME })
-   oCol:cargo := FIELDWBLOCK("NAME", SELECT("CUSTOMER"))
+   oCol:cargo := {FIELDWBLOCK("NAME", SELECT("CUSTOMER")), SELECT("CUSTOMER")}
    oB:addColumn(oCol)
    oCol := TBColumnNew("Credit", {|| TRANSFORM(CUSTOMER->CREDIT, "@E 999,999.99") })
-   oCol:cargo := FIELDWBLOCK("CREDIT", SELECT("CUSTOMER"))
+   oCol:cargo := {FIELDWBLOCK("CREDIT", SELECT("CUSTOMER")), SELECT("CUSTOMER")}
    oB:addColumn(oCol)
    oCol := TBColumnNew("NOTES", {|| "<memo>" })
    oB:addColumn(oCol)
@@ -43,37 +48,53 @@ STATIC PROCEDURE Browse1()
       ENDDO
       nKey := INKEY(0)
       DO CASE
-      CASE nKey == 5     // Up-arrow
+      CASE nKey == 5
+         // Up-arrow
          oB:up()
-      CASE nKey == 24     // Down-arrow
+      CASE nKey == 24
+         // Down-arrow
          oB:down()
-      CASE nKey == 1     // Home
+      CASE nKey == 1
+         // Home
          oB:home()
-      CASE nKey == 6     // End
+      CASE nKey == 6
+         // End
          oB:end()
-      CASE nKey == 19     // Left
+      CASE nKey == 19
+         // Left
          oB:left()
-      CASE nKey == 4     // Right
+      CASE nKey == 4
+         // Right
          oB:right()
-      CASE nKey == 18     // PgUp
+      CASE nKey == 18
+         // PgUp
          oB:pageUp()
-      CASE nKey == 3     // PgDn
+      CASE nKey == 3
+         // PgDn
          oB:pageDown()
-      CASE nKey == 29     // Ctrl-Home
+      CASE nKey == 29
+         // Ctrl-Home
          oB:panHome()
-      CASE nKey == 23     // Ctrl-End
+      CASE nKey == 23
+         // Ctrl-End
          oB:panEnd()
-      CASE nKey == 31     // Ctrl-PgUp
+      CASE nKey == 31
+         // Ctrl-PgUp
          oB:goTop()
-      CASE nKey == 30     // Ctrl-PgDn
+      CASE nKey == 30
+         // Ctrl-PgDn
          oB:goBottom()
-      CASE nKey == 26     // Ctrl-Left
+      CASE nKey == 26
+         // Ctrl-Left
          oB:panLeft()
-      CASE nKey == 2     // Ctrl-Right
+      CASE nKey == 2
+         // Ctrl-Right
          oB:panRight()
-      CASE nKey == 13     // Enter
+      CASE nKey == 13
+         // Enter
          EditCell(oB)
-      CASE nKey == 27     // Esc
+      CASE nKey == 27
+         // Esc
          lMore := .F.
       ENDCASE
    ENDDO
@@ -82,6 +103,9 @@ STATIC PROCEDURE Browse1()
 // Movement that keeps a browse inside the run of records where bCond holds.
 STATIC FUNCTION GoNext(nAsked, bCond)
    LOCAL nMoved := 0, nDir := IIF(nAsked > 0, 1, -1)
+   IF BOF()
+      DBGOTO(RECNO())      // a walk to the top can leave BOF set
+   ENDIF
    IF nAsked == 0
       DBSKIP(0)
    ENDIF
@@ -120,24 +144,27 @@ STATIC PROCEDURE GoBottom(bCond)
 
 // Row movement of an array window: np[nB] stays within the rows of aArray[nB].
 STATIC FUNCTION ArrSkip(nAsked, nB)
-   LOCAL nOld := np[nB]
+   LOCAL nOld
+   MEMVAR aArray, np
+   nOld := np[nB]
    np[nB] := MAX(1, MIN(LEN(aArray[nB]), np[nB] + nAsked))
    RETURN np[nB] - nOld
 
-// Edits the current cell of a field column in place.
+// Edits the current cell of a field column in place; the column's cargo holds
+// the field's set-get block and the work area the field belongs to.
 STATIC PROCEDURE EditCell(oB)
-   LOCAL oCol := oB:getColumn(oB:colPos), bField := oCol:cargo, xValue
+   LOCAL aField := oB:getColumn(oB:colPos):cargo, xValue
    LOCAL GetList := {}
-   IF VALTYPE(bField) != "B"
+   IF VALTYPE(aField) != "A"
       TONE(125, 0)
       RETURN
    ENDIF
-   xValue := EVAL(bField)
+   xValue := EVAL(aField[1])
    @ ROW(), COL() GET xValue
    READ
-   IF LASTKEY() != K_ESC .AND. RLOCK()
-      EVAL(bField, xValue)
-      DBUNLOCK()
+   IF LASTKEY() != K_ESC .AND. (aField[2])->(RLOCK())
+      EVAL(aField[1], xValue)
+      (aField[2])->(DBUNLOCK())
    ENDIF
    oB:refreshCurrent()
    RETURN

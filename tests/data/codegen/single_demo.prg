@@ -3,6 +3,7 @@
 
 PROCEDURE Main()
    LOCAL cScreen := SAVESCREEN(0, 0, MAXROW(), MAXCOL()), cColor := SETCOLOR()
+   LOCAL nRows := MAXROW() + 1
    PRIVATE aArray := ARRAY(3), np := AFILL(ARRAY(3), 1)
 
    SET EXACT ON
@@ -11,8 +12,13 @@ PROCEDURE Main()
    SET INDEX TO CUSTNO, CUSTNAME
    USE ORDERS NEW SHARED
    SET INDEX TO ORDCUST, ORDNO
+   // Relations: related tables follow the record of their parent.
+   CUSTOMER->(DBSETRELATION("ORDERS", {|| CUSTOMER->CUSTNO }, "CUSTOMER->CUSTNO"))
    Browse1()
    CLOSE DATABASES
+   IF MAXROW() + 1 != nRows
+      SETMODE(nRows, 80)
+   ENDIF
    SETCOLOR(cColor)
    RESTSCREEN(0, 0, MAXROW(), MAXCOL(), cScreen)
    RETURN
@@ -20,6 +26,7 @@ PROCEDURE Main()
 // Window 1 of 3
 STATIC PROCEDURE Browse1()
    LOCAL oB, oCol, nKey, lMore := .T., aRow, i
+   MEMVAR aArray, np
    SELECT CUSTOMER
    oB := TBrowseDB( 3,  2, 11, 44)
    oB:colorSpec := "W+/B,N/W,GR+/B,N/GR"
@@ -27,11 +34,11 @@ STATIC PROCEDURE Browse1()
    oB:headSep := "ÄÂÄ"
    oB:footSep := ""
    oCol := TBColumnNew("Cust", {|| CUSTOMER->CUSTNO })
-   oCol:cargo := FIELDWBLOCK("CUSTNO", SELECT("CUSTOMER"))
+   oCol:cargo := {FIELDWBLOCK("CUSTNO", SELECT("CUSTOMER")), SELECT("CUSTOMER")}
    oB:addColumn(oCol)
    oCol := TBColumnNew("Name", {|| CUSTOMER->NAME })
    oCol:defColor := { 3, 4}
-   oCol:cargo := FIELDWBLOCK("NAME", SELECT("CUSTOMER"))
+   oCol:cargo := {FIELDWBLOCK("NAME", SELECT("CUSTOMER")), SELECT("CUSTOMER")}
    oB:addColumn(oCol)
    oB:freeze :=  1
 
@@ -42,39 +49,56 @@ STATIC PROCEDURE Browse1()
       ENDDO
       nKey := INKEY(0)
       DO CASE
-      CASE nKey == 5     // Up-arrow
+      CASE nKey == 5
+         // Up-arrow
          oB:up()
-      CASE nKey == 24     // Down-arrow
+      CASE nKey == 24
+         // Down-arrow
          oB:down()
-      CASE nKey == 1     // Home
+      CASE nKey == 1
+         // Home
          oB:home()
-      CASE nKey == 6     // End
+      CASE nKey == 6
+         // End
          oB:end()
-      CASE nKey == 19     // Left
+      CASE nKey == 19
+         // Left
          oB:left()
-      CASE nKey == 4     // Right
+      CASE nKey == 4
+         // Right
          oB:right()
-      CASE nKey == 18     // PgUp
+      CASE nKey == 18
+         // PgUp
          oB:pageUp()
-      CASE nKey == 3     // PgDn
+      CASE nKey == 3
+         // PgDn
          oB:pageDown()
-      CASE nKey == 29     // Ctrl-Home
+      CASE nKey == 29
+         // Ctrl-Home
          oB:panHome()
-      CASE nKey == 23     // Ctrl-End
+      CASE nKey == 23
+         // Ctrl-End
          oB:panEnd()
-      CASE nKey == 31     // Ctrl-PgUp
+      CASE nKey == 31
+         // Ctrl-PgUp
          oB:goTop()
-      CASE nKey == 30     // Ctrl-PgDn
+      CASE nKey == 30
+         // Ctrl-PgDn
          oB:goBottom()
-      CASE nKey == 26     // Ctrl-Left
+      CASE nKey == 26
+         // Ctrl-Left
          oB:panLeft()
-      CASE nKey == 2     // Ctrl-Right
+      CASE nKey == 2
+         // Ctrl-Right
          oB:panRight()
-      CASE nKey == 13     // Enter
+      CASE nKey == 13
+         // Enter
          EditCell(oB)
-      CASE nKey == 27     // Esc
+      CASE nKey == 27
+         // Esc
          lMore := .F.
-      CASE nKey == -1     // F2
+      CASE nKey == -1
+         // F2
          EditCell(oB)
       ENDCASE
    ENDDO
@@ -83,6 +107,7 @@ STATIC PROCEDURE Browse1()
 // Window 2 of 3
 STATIC PROCEDURE Browse2()
    LOCAL oB, oCol, nKey, lMore := .T., aRow, i
+   MEMVAR aArray, np
    SELECT ORDERS
    oB := TBrowseDB(14,  2, 21, 44)
    oB:skipBlock := {|n| GoNext(n, {|| CUSTNO = 'C00010' }) }
@@ -94,17 +119,17 @@ STATIC PROCEDURE Browse2()
    oB:headSep := "ÄÂÄ"
    oB:footSep := "ÄÁÄ"
    oCol := TBColumnNew("Order", {|| ORDERS->ORDNO })
-   oCol:cargo := FIELDWBLOCK("ORDNO", SELECT("ORDERS"))
+   oCol:cargo := {FIELDWBLOCK("ORDNO", SELECT("ORDERS")), SELECT("ORDERS")}
    oB:addColumn(oCol)
    oCol := TBColumnNew("Date", {|| ORDERS->ORDDATE })
-   oCol:cargo := FIELDWBLOCK("ORDDATE", SELECT("ORDERS"))
+   oCol:cargo := {FIELDWBLOCK("ORDDATE", SELECT("ORDERS")), SELECT("ORDERS")}
    oB:addColumn(oCol)
    oCol := TBColumnNew("Total", {|| TRANSFORM(ORDERS->TOTAL, "999,999.99") })
    oCol:footing := "in C00010"
    oCol:width := 10
    oCol:colSep := " º "
    oCol:colorBlock := {|| { 3, 2} }
-   oCol:cargo := FIELDWBLOCK("TOTAL", SELECT("ORDERS"))
+   oCol:cargo := {FIELDWBLOCK("TOTAL", SELECT("ORDERS")), SELECT("ORDERS")}
    oB:addColumn(oCol)
 
    DISPBOX(13,  1, 22, 45, SPACE(9), "W+/G")
@@ -114,39 +139,56 @@ STATIC PROCEDURE Browse2()
       ENDDO
       nKey := INKEY(0)
       DO CASE
-      CASE nKey == 5     // Up-arrow
+      CASE nKey == 5
+         // Up-arrow
          oB:up()
-      CASE nKey == 24     // Down-arrow
+      CASE nKey == 24
+         // Down-arrow
          oB:down()
-      CASE nKey == 1     // Home
+      CASE nKey == 1
+         // Home
          oB:home()
-      CASE nKey == 6     // End
+      CASE nKey == 6
+         // End
          oB:end()
-      CASE nKey == 19     // Left
+      CASE nKey == 19
+         // Left
          oB:left()
-      CASE nKey == 4     // Right
+      CASE nKey == 4
+         // Right
          oB:right()
-      CASE nKey == 18     // PgUp
+      CASE nKey == 18
+         // PgUp
          oB:pageUp()
-      CASE nKey == 3     // PgDn
+      CASE nKey == 3
+         // PgDn
          oB:pageDown()
-      CASE nKey == 29     // Ctrl-Home
+      CASE nKey == 29
+         // Ctrl-Home
          oB:panHome()
-      CASE nKey == 23     // Ctrl-End
+      CASE nKey == 23
+         // Ctrl-End
          oB:panEnd()
-      CASE nKey == 31     // Ctrl-PgUp
+      CASE nKey == 31
+         // Ctrl-PgUp
          oB:goTop()
-      CASE nKey == 30     // Ctrl-PgDn
+      CASE nKey == 30
+         // Ctrl-PgDn
          oB:goBottom()
-      CASE nKey == 26     // Ctrl-Left
+      CASE nKey == 26
+         // Ctrl-Left
          oB:panLeft()
-      CASE nKey == 2     // Ctrl-Right
+      CASE nKey == 2
+         // Ctrl-Right
          oB:panRight()
-      CASE nKey == 13     // Enter
+      CASE nKey == 13
+         // Enter
          EditCell(oB)
-      CASE nKey == 27     // Esc
+      CASE nKey == 27
+         // Esc
          lMore := .F.
-      CASE nKey == -1     // F2
+      CASE nKey == -1
+         // F2
          EditCell(oB)
       ENDCASE
    ENDDO
@@ -155,11 +197,16 @@ STATIC PROCEDURE Browse2()
 // Window 3 of 3
 STATIC PROCEDURE Browse3()
    LOCAL oB, oCol, nKey, lMore := .T., aRow, i
+   MEMVAR aArray, np
    aRow := {}
-   AADD(aRow, "AB12")      // Code
-   AADD(aRow,          0)      // Qty
-   AADD(aRow, DATE())      // Due
-   AADD(aRow, .T.)      // Paid
+   // Element 1: Code
+   AADD(aRow, "AB12")
+   // Element 2: Qty
+   AADD(aRow,          0)
+   // Element 3: Due
+   AADD(aRow, DATE())
+   // Element 4: Paid
+   AADD(aRow, .T.)
    aArray[3] := {}
    FOR i := 1 TO 55
       AADD(aArray[3], ACLONE(aRow))
@@ -190,39 +237,56 @@ STATIC PROCEDURE Browse3()
       ENDDO
       nKey := INKEY(0)
       DO CASE
-      CASE nKey == 5     // Up-arrow
+      CASE nKey == 5
+         // Up-arrow
          oB:up()
-      CASE nKey == 24     // Down-arrow
+      CASE nKey == 24
+         // Down-arrow
          oB:down()
-      CASE nKey == 1     // Home
+      CASE nKey == 1
+         // Home
          oB:home()
-      CASE nKey == 6     // End
+      CASE nKey == 6
+         // End
          oB:end()
-      CASE nKey == 19     // Left
+      CASE nKey == 19
+         // Left
          oB:left()
-      CASE nKey == 4     // Right
+      CASE nKey == 4
+         // Right
          oB:right()
-      CASE nKey == 18     // PgUp
+      CASE nKey == 18
+         // PgUp
          oB:pageUp()
-      CASE nKey == 3     // PgDn
+      CASE nKey == 3
+         // PgDn
          oB:pageDown()
-      CASE nKey == 29     // Ctrl-Home
+      CASE nKey == 29
+         // Ctrl-Home
          oB:panHome()
-      CASE nKey == 23     // Ctrl-End
+      CASE nKey == 23
+         // Ctrl-End
          oB:panEnd()
-      CASE nKey == 31     // Ctrl-PgUp
+      CASE nKey == 31
+         // Ctrl-PgUp
          oB:goTop()
-      CASE nKey == 30     // Ctrl-PgDn
+      CASE nKey == 30
+         // Ctrl-PgDn
          oB:goBottom()
-      CASE nKey == 26     // Ctrl-Left
+      CASE nKey == 26
+         // Ctrl-Left
          oB:panLeft()
-      CASE nKey == 2     // Ctrl-Right
+      CASE nKey == 2
+         // Ctrl-Right
          oB:panRight()
-      CASE nKey == 13     // Enter
+      CASE nKey == 13
+         // Enter
          EditCell(oB)
-      CASE nKey == 27     // Esc
+      CASE nKey == 27
+         // Esc
          lMore := .F.
-      CASE nKey == -1     // F2
+      CASE nKey == -1
+         // F2
          EditCell(oB)
       ENDCASE
    ENDDO
@@ -231,6 +295,9 @@ STATIC PROCEDURE Browse3()
 // Movement that keeps a browse inside the run of records where bCond holds.
 STATIC FUNCTION GoNext(nAsked, bCond)
    LOCAL nMoved := 0, nDir := IIF(nAsked > 0, 1, -1)
+   IF BOF()
+      DBGOTO(RECNO())      // a walk to the top can leave BOF set
+   ENDIF
    IF nAsked == 0
       DBSKIP(0)
    ENDIF
@@ -269,24 +336,27 @@ STATIC PROCEDURE GoBottom(bCond)
 
 // Row movement of an array window: np[nB] stays within the rows of aArray[nB].
 STATIC FUNCTION ArrSkip(nAsked, nB)
-   LOCAL nOld := np[nB]
+   LOCAL nOld
+   MEMVAR aArray, np
+   nOld := np[nB]
    np[nB] := MAX(1, MIN(LEN(aArray[nB]), np[nB] + nAsked))
    RETURN np[nB] - nOld
 
-// Edits the current cell of a field column in place.
+// Edits the current cell of a field column in place; the column's cargo holds
+// the field's set-get block and the work area the field belongs to.
 STATIC PROCEDURE EditCell(oB)
-   LOCAL oCol := oB:getColumn(oB:colPos), bField := oCol:cargo, xValue
+   LOCAL aField := oB:getColumn(oB:colPos):cargo, xValue
    LOCAL GetList := {}
-   IF VALTYPE(bField) != "B"
+   IF VALTYPE(aField) != "A"
       TONE(125, 0)
       RETURN
    ENDIF
-   xValue := EVAL(bField)
+   xValue := EVAL(aField[1])
    @ ROW(), COL() GET xValue
    READ
-   IF LASTKEY() != K_ESC .AND. RLOCK()
-      EVAL(bField, xValue)
-      DBUNLOCK()
+   IF LASTKEY() != K_ESC .AND. (aField[2])->(RLOCK())
+      EVAL(aField[1], xValue)
+      (aField[2])->(DBUNLOCK())
    ENDIF
    oB:refreshCurrent()
    RETURN
