@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <deque>
 #include <map>
 #include <vector>
@@ -202,18 +203,26 @@ void scroll(int top, int left, int bottom, int right, int v, int h, Attr attr) {
   bottom = std::min(bottom, s.rows - 1);
   right = std::min(right, kCols - 1);
   if (top > bottom || left > right) return;
-  const int height = bottom - top + 1, width = right - left + 1;
-  std::vector<Cell> out(static_cast<size_t>(height) * width, Cell{' ', attr});
-  if (v != 0 || h != 0) {
-    for (int r = 0; r < height; ++r)
-      for (int c = 0; c < width; ++c) {
-        long sr = static_cast<long>(r) + v, sc = static_cast<long>(c) + h;
-        if (sr >= 0 && sr < height && sc >= 0 && sc < width)
-          out[r * width + c] = get(top + static_cast<int>(sr), left + static_cast<int>(sc));
-      }
+  const long height = bottom - top + 1, width = right - left + 1;
+  const Cell blank{' ', attr};
+  // Columns of a destination row that receive a cell: [from, to) reading at +h.
+  const long from = std::clamp(-static_cast<long>(h), 0L, width);
+  const long to = std::clamp(width - h, from, width);
+  Cell* base = s.cells.data() + static_cast<size_t>(top) * kCols + left;
+  // Rows are visited in the direction that reads every source row before it is
+  // overwritten; within a row memmove copes with the overlap of a sideways move.
+  for (long i = 0; i < height; ++i) {
+    const long r = v < 0 ? height - 1 - i : i;
+    const long sr = r + v;
+    Cell* dst = base + r * kCols;
+    if ((v == 0 && h == 0) || sr < 0 || sr >= height || from == to) {
+      std::fill(dst, dst + width, blank);
+      continue;
+    }
+    std::memmove(dst + from, base + sr * kCols + from + h, static_cast<size_t>(to - from) * sizeof(Cell));
+    std::fill(dst, dst + from, blank);
+    std::fill(dst + to, dst + width, blank);
   }
-  for (int r = 0; r < height; ++r)
-    for (int c = 0; c < width; ++c) s.cells[(top + r) * kCols + left + c] = out[r * width + c];
   touch();
 }
 
@@ -221,28 +230,49 @@ void clearRect(int top, int left, int bottom, int right, Attr attr) {
   scroll(top, left, bottom, right, 0, 0, attr);
 }
 
+namespace {
+// The on-screen part of row r between columns left and right: [c0, c1], or c0 > c1.
+struct Span {
+  int c0, c1;
+};
+Span clipRow(int r, int left, int right) {
+  if (r < 0 || r >= st().rows) return {0, -1};
+  return {std::max(left, 0), std::min(right, kCols - 1)};
+}
+}  // namespace
+
 std::string saveScreen(int top, int left, int bottom, int right) {
   std::string out;
-  for (int r = top; r <= bottom; ++r)
-    for (int c = left; c <= right; ++c) {
-      Cell cell = get(r, c);
-      out += static_cast<char>(cell.ch);
-      out += static_cast<char>(cell.attr);
+  if (top > bottom || left > right) return out;
+  const State& s = st();
+  const size_t perRow = 2 * static_cast<size_t>(right - left + 1);
+  out.reserve(perRow * static_cast<size_t>(bottom - top + 1));
+  const Cell outside{};
+  for (int r = top; r <= bottom; ++r) {
+    const Span sp = clipRow(r, left, right);
+    size_t at = out.size();
+    out.resize(at + perRow);
+    char* p = out.data() + at;
+    for (int c = left; c <= right; ++c, p += 2) {
+      const Cell cell = c >= sp.c0 && c <= sp.c1 ? s.cells[r * kCols + c] : outside;
+      p[0] = static_cast<char>(cell.ch);
+      p[1] = static_cast<char>(cell.attr);
     }
+  }
   return out;
 }
 
 void restScreen(int top, int left, int bottom, int right, std::string_view image) {
+  State& s = st();
   size_t i = 0;
-  for (int r = top; r <= bottom; ++r)
-    for (int c = left; c <= right; ++c) {
-      if (i + 2 > image.size()) {
-        touch();
-        return;
-      }
-      put(r, c, static_cast<uint8_t>(image[i]), static_cast<Attr>(image[i + 1]));
-      i += 2;
+  for (int r = top; r <= bottom && i + 2 <= image.size(); ++r) {
+    const Span sp = clipRow(r, left, right);
+    for (int c = left; c <= right; ++c, i += 2) {
+      if (i + 2 > image.size()) break;
+      if (c >= sp.c0 && c <= sp.c1)
+        s.cells[r * kCols + c] = Cell{static_cast<uint8_t>(image[i]), static_cast<Attr>(image[i + 1])};
     }
+  }
   touch();
 }
 
