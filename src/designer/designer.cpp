@@ -1,5 +1,7 @@
 #include "designer/designer.h"
 
+#include <algorithm>
+
 #include "codegen/codegen.h"
 #include "designer/actionkeys.h"
 #include "designer/browsesetup.h"
@@ -68,6 +70,14 @@ void create(Call& call, std::optional<std::string> table, std::optional<std::str
   }
 }
 
+// Setup's line modes run with the menu open: the rows both sizes have keep
+// their contents, so the menu and the windows stay on the screen.
+void switchRows(int rows) {
+  const int kept = std::min(con::maxRow(), rows - 1);
+  const std::string image = con::saveScreen(0, 0, kept, con::maxCol());
+  if (con::setMode(rows, 80)) con::restScreen(0, 0, kept, con::maxCol(), image);
+}
+
 // Tab, "+" and "-": the window on the neighbouring layer becomes current, its
 // table is selected and it is redrawn (on top of the others it overlaps).
 void stepWindow(TBrowse& from, int (*step)(const std::vector<model::BoxRecord>&, int)) {
@@ -100,7 +110,7 @@ void dispatch(int code, Call& call, std::optional<std::string> table, std::optio
     return;
   }
   if (code == 504 || code == 502 || code == 503) {
-    con::setMode(code == 504 ? 25 : code == 502 ? 43 : 50, 80);
+    switchRows(code == 504 ? 25 : code == 502 ? 43 : 50);
     return;
   }
   TBrowse* B = currentBrowse();

@@ -93,11 +93,18 @@ TEST_F(Dispatch, ArrayWindowMovesOnlyItsOwnRows) {
   EXPECT_EQ(kv::expr::compile("aArray[ 2][np[ 2]][ 1]").evaluate().text(), " ");
 }
 
-TEST_F(Dispatch, SetupEntriesSwitchTheScreenRows) {
+TEST_F(Dispatch, SetupEntriesSwitchTheScreenRowsAndKeepWhatIsShown) {
+  // The Setup entries run with the menu open: the menu and the windows under it
+  // stay on the screen across the switch.
+  con::dispOutAt(1, 44, " Setup ", 0x70);
+  const std::string menuRow = con::rowText(1), dataRow = con::rowText(8);
   const std::pair<int, int> modes[] = {{502, 42}, {503, 49}, {504, 24}};
   for (auto [code, last] : modes) {
     run(code);
     EXPECT_EQ(con::maxRow(), last) << code;
+    EXPECT_EQ(con::rowText(1), menuRow) << code;
+    EXPECT_EQ(con::rowText(8), dataRow) << code;
+    EXPECT_EQ(con::cellAt(20, 60).ch, 0xD9) << code;
   }
 }
 
