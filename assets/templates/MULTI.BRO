@@ -27,6 +27,7 @@ PROCEDURE Main()
    // Relations: related tables follow the record of their parent.
 <ALLBROWSE>
 <ALLRELATIONS>
+   <RELINTO>->(DBSETORDER(<RELORDER>))
    <ALIAS>->(DBSETRELATION("<RELINTO>", {|| <RELTO> }, "<RELTO>"))
 <ENDRELATIONS>
 <ENDBROWSE>

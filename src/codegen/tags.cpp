@@ -15,7 +15,7 @@ enum class Tag {
   DbfFile, Alias, Prefix, Filter, Relations,
   Contents, Field, FldAlias, Picture, Heading, Footing, ColHeadSep, ColFootSep, ColColSep, ColWidth,
   AbsWidth, ColColor, ColorBlock, ArrayPos, ArrayName,
-  Dbf, Ntx, Inkey, Key, Action, RelTo, RelInto, ArraySample,
+  Dbf, Ntx, Inkey, Key, Action, RelTo, RelInto, RelOrder, ArraySample,
   MaxRow, FileName, Date, Exit,
   AllBrowse, EndBrowse, AllColumns, EndColumns, AllDbf, EndDbf, AllKeys, EndKeys,
   AllRelations, EndRelations, AllArray, EndArray,
@@ -37,7 +37,7 @@ const std::unordered_map<std::string_view, Tag>& tagTable() {
       {"<ABSWIDTH>", Tag::AbsWidth}, {"<COLCOLOR>", Tag::ColColor}, {"<COLORBLOCK>", Tag::ColorBlock},
       {"<ARRAYPOS>", Tag::ArrayPos}, {"<ARRAYNAME>", Tag::ArrayName}, {"<DBF>", Tag::Dbf},
       {"<NTX>", Tag::Ntx}, {"<INKEY>", Tag::Inkey}, {"<KEY>", Tag::Key}, {"<ACTION>", Tag::Action},
-      {"<RELTO>", Tag::RelTo}, {"<RELINTO>", Tag::RelInto}, {"<ARRAYSAMPLE>", Tag::ArraySample},
+      {"<RELTO>", Tag::RelTo}, {"<RELINTO>", Tag::RelInto}, {"<RELORDER>", Tag::RelOrder}, {"<ARRAYSAMPLE>", Tag::ArraySample},
       {"<MAXROW>", Tag::MaxRow}, {"<FILENAME>", Tag::FileName}, {"<DATE>", Tag::Date},
       {"<EXIT>", Tag::Exit}, {"<ALLBROWSE>", Tag::AllBrowse}, {"<ENDBROWSE>", Tag::EndBrowse},
       {"<ALLCOLUMNS>", Tag::AllColumns}, {"<ENDCOLUMNS>", Tag::EndColumns}, {"<ALLDBF>", Tag::AllDbf},
@@ -247,6 +247,20 @@ Expansion Expander::tag(std::string_view marker) {
       const auto* r = w ? element(w->relations, relationCounter) : nullptr;
       if (!r) return nothing();
       return text(it->second == Tag::RelTo ? r->cKeyExpr : r->cChildTable);
+    }
+    case Tag::RelOrder: {
+      // The relation's index orders the child: its position among the child's indexes.
+      const auto* r = w ? element(w->relations, relationCounter) : nullptr;
+      if (!r) return nothing();
+      for (const auto& t : design.tables) {
+        if (t.entry.cTable != r->cChildTable) continue;
+        const auto& ix = t.entry.aIndexes;
+        for (size_t i = 0; i < ix.size(); ++i) {
+          if (ix[i] == r->cChildIndex) return owned(std::to_string(i + 1));
+        }
+        break;
+      }
+      return nothing();
     }
     case Tag::ArraySample: {
       const auto* def = w ? element(w->arrayDefs, arrayCounter) : nullptr;

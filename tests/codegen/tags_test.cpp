@@ -66,6 +66,15 @@ TEST(Tags, RelationsSkipEmptyTriplesWithoutDanglingComma) {
   expectLines(design({w}), {{"SET RELATION TO <RELATIONS>", "SET RELATION TO CUSTNO INTO ORDERS"}});
 }
 
+// The order number that makes the relation's index the child's controlling one.
+TEST(Tags, RelationOrderIsTheIndexPositionInTheChildsList) {
+  GenWindow w = tableWindow("CUST", 1);
+  w.relations = {{"CUSTNO", "ORDERS", "ORDNO"}, {"CITY", "CITIES", "CITY"}, {"ID", "NOTOPEN", "ID"}};
+  GenDesign d = design({w}, {{{"ORDERS", {"ORDCUST", "ORDNO"}}, {}}, {{"CITIES", {"CITY"}}, {}}});
+  EXPECT_THAT(run(d, "<ALLRELATIONS>\n<RELINTO> <RELORDER>\n<ENDRELATIONS>\n").lines,
+              ElementsAre("ORDERS 2", "CITIES 1"));
+}
+
 TEST(Tags, ArrayWindowMarkers) {
   GenDesign d = design({arrayWindow(1, {{"Code", "Char", Value::str("AB")}})});
   expectLines(d, {{"x <DBFFILE>", ""}, {"x <ALIAS>", ""}, {"<PREFIX>", "Arr"}});

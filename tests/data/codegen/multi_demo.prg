@@ -15,6 +15,7 @@ PROCEDURE Main()
    USE ORDERS NEW SHARED
    SET INDEX TO ORDCUST, ORDNO
    // Relations: related tables follow the record of their parent.
+   ORDERS->(DBSETORDER(1))
    CUSTOMER->(DBSETRELATION("ORDERS", {|| CUSTOMER->CUSTNO }, "CUSTOMER->CUSTNO"))
    // Windows from the bottom-most to the top-most; the top-most starts current.
    AADD(aWin, Build1())

@@ -13,6 +13,7 @@ PROCEDURE Main()
    USE ORDERS NEW SHARED
    SET INDEX TO ORDCUST, ORDNO
    // Relations: related tables follow the record of their parent.
+   ORDERS->(DBSETORDER(1))
    CUSTOMER->(DBSETRELATION("ORDERS", {|| CUSTOMER->CUSTNO }, "CUSTOMER->CUSTNO"))
    Browse1()
    CLOSE DATABASES
