@@ -84,6 +84,26 @@ int settle(std::vector<Get>& gets, int from, Exit exit) {
   }
 }
 
+// Draws the labels and every field, inactive, in one batch that is closed also
+// when a field cannot show its value.
+std::vector<std::unique_ptr<FieldEditor>> showForm(std::vector<Get>& gets) {
+  struct Batch {
+    Batch() { console::dispBegin(); }
+    ~Batch() { console::dispEnd(); }
+  } batch;
+  std::vector<std::unique_ptr<FieldEditor>> editors;
+  for (Get& g : gets) {
+    if (g.label) {
+      const Label& l = *g.label;
+      console::dispOutAt(l.row, l.col, l.text, l.color ? console::firstPair(*l.color) : console::standardAttr());
+    }
+    editors.push_back(std::make_unique<FieldEditor>(g));
+    editors.back()->displayInactive();
+  }
+  showInsert();
+  return editors;
+}
+
 }  // namespace
 
 Get makeGet(int row, int col, std::function<Value()> get, std::function<void(const Value&)> set,
@@ -119,18 +139,7 @@ ReadResult READMODAL(std::vector<Get>& gets) {
   ReadResult result;
   if (gets.empty()) return result;
 
-  std::vector<std::unique_ptr<FieldEditor>> editors;
-  console::dispBegin();
-  for (Get& g : gets) {
-    if (g.label) {
-      const Label& l = *g.label;
-      console::dispOutAt(l.row, l.col, l.text, l.color ? console::firstPair(*l.color) : console::standardAttr());
-    }
-    editors.push_back(std::make_unique<FieldEditor>(g));
-    editors.back()->displayInactive();
-  }
-  showInsert();
-  console::dispEnd();
+  std::vector<std::unique_ptr<FieldEditor>> editors = showForm(gets);
 
   ActiveScope scope;
   int current = settle(gets, -1, Exit::First);

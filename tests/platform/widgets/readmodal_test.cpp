@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "platform/error.h"
 #include "platform/widgets/get.h"
 #include "widgets_fixture.h"
 
@@ -110,6 +111,15 @@ TEST_F(FormTest, WhenSkipsAndValidHolds) {
   EXPECT_EQ(a.text(), "XYaaa");
   EXPECT_EQ(b.text(), "bbbbb");
   EXPECT_EQ(c.text(), "ccccc");
+}
+
+TEST_F(FormTest, FieldThatCannotShowItsValueLeavesTheScreenWorking) {
+  Value nothing;  // NIL has no display form
+  std::vector<Get> gets{makeGet(3, 2, a), makeGet(6, 2, nothing)};
+  keys({K_ENTER});
+  EXPECT_THROW(READMODAL(gets), RuntimeError);
+  EXPECT_EQ(dispCount(), 0);  // output reaches the terminal again
+  EXPECT_FALSE(getActive().has_value());
 }
 
 TEST_F(FormTest, EmptyFormReturnsAtOnce) {
