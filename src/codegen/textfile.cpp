@@ -107,7 +107,12 @@ bool isRegularOrMissing(const std::string& name, bool& exists) {
 }
 
 bool isInteger(const Value& v) { return v.isNumber(); }
-int64_t asInt(const Value& v) { return int64_t(v.toDouble()); }
+// A number as a whole number; -1 (no handle, no position) when it has no
+// 64-bit form, so an infinite or NaN argument is refused instead of converted.
+int64_t asInt(const Value& v) {
+  const double d = v.toDouble();
+  return d >= -9.0e18 && d <= 9.0e18 ? int64_t(d) : -1;
+}
 
 }  // namespace
 

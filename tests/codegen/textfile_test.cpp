@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -205,6 +206,12 @@ TEST_F(TextFileTest, ValueCallsCheckTheirArguments) {
   EXPECT_TRUE(FILETELL(std::vector<Value>{h, h}).isNil());
   FILESEEK(std::vector<Value>{h, Value::str("0")});  // ignored
   EXPECT_EQ(FILETELL(std::vector<Value>{h}).toDouble(), 4);
+  // Numbers without a whole-number form are no position and no handle.
+  for (double odd : {1e300, -1e300, std::nan("")}) {
+    FILESEEK(std::vector<Value>{h, Value::integer(odd)});
+    EXPECT_EQ(FILETELL(std::vector<Value>{h}).toDouble(), 4) << odd;
+    EXPECT_EQ(FILETELL(std::vector<Value>{Value::integer(odd)}).toDouble(), -1) << odd;
+  }
   FILESEEK(std::vector<Value>{h, Value::integer(0)});
   EXPECT_EQ(READLINE(rl).toDouble(), 1);
   EXPECT_EQ(rl[1].text(), "one");
