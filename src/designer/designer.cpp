@@ -44,6 +44,8 @@ int confirmQuit() {
   return choice == 1 ? 27 : 0;
 }
 
+void dispatch(int code, Call& call, std::optional<std::string> table, std::optional<std::string> index);
+
 void create(Call& call, std::optional<std::string> table, std::optional<std::string> index) {
   model::Design& d = theDesign;
   const int n = d.windowCount();
@@ -61,6 +63,7 @@ void create(Call& call, std::optional<std::string> table, std::optional<std::str
     // "<Load>" in the very first picker: the design comes from a file instead.
     d.aBrowses.clear();
     d.lFirstStart = false;
+    dispatch(518, call, std::nullopt, std::nullopt);
     return;
   }
   if (browse) {
