@@ -8,13 +8,17 @@
 
 namespace kv::browse {
 
-void BrowseState::requestMove(long n, bool page) {
+void BrowseState::beginMove() {
   b.deHilite();
+  b.stable_ = false;
+  b.hitTop_ = b.hitBottom_ = false;
+}
+
+void BrowseState::requestMove(long n, bool page) {
+  beginMove();
   moveBy += n;
   pageMove = pageMove || page;
   movePending = true;
-  b.stable_ = false;
-  b.hitTop_ = b.hitBottom_ = false;
 }
 
 int BrowseState::lastExistingRow() const {
@@ -155,18 +159,16 @@ void TBrowse::left() {
   st_->ensureConfigured();
   int c = nextShown(*st_, colPos_ - 1, -1);
   if (c < 0) return;
-  deHilite();
+  st_->beginMove();
   colPos_ = c + 1;
-  stable_ = false;
 }
 
 void TBrowse::right() {
   st_->ensureConfigured();
   int c = nextShown(*st_, colPos_ - 1, 1);
   if (c < 0) return;
-  deHilite();
+  st_->beginMove();
   colPos_ = c + 1;
-  stable_ = false;
 }
 
 void TBrowse::home() {
@@ -175,9 +177,8 @@ void TBrowse::home() {
   s.ensureColVisible();
   int c = s.across.leftVisible >= 0 ? s.across.leftVisible : nextShown(s, -1, 1);
   if (c < 0) return;
-  deHilite();
+  s.beginMove();
   colPos_ = c + 1;
-  stable_ = false;
 }
 
 void TBrowse::end() {
@@ -186,9 +187,8 @@ void TBrowse::end() {
   s.ensureColVisible();
   int c = s.across.rightVisible >= 0 ? s.across.rightVisible : nextShown(s, colCount(), -1);
   if (c < 0) return;
-  deHilite();
+  s.beginMove();
   colPos_ = c + 1;
-  stable_ = false;
 }
 
 void TBrowse::panHome() {
@@ -196,10 +196,9 @@ void TBrowse::panHome() {
   s.ensureConfigured();
   int c = nextShown(s, -1, 1);
   if (c < 0) return;
-  deHilite();
+  s.beginMove();
   colPos_ = c + 1;
   s.leftVisible = s.effectiveFreeze();
-  stable_ = false;
 }
 
 void TBrowse::panEnd() {
@@ -207,9 +206,8 @@ void TBrowse::panEnd() {
   s.ensureConfigured();
   int c = nextShown(s, colCount(), -1);
   if (c < 0) return;
-  deHilite();
+  s.beginMove();
   colPos_ = c + 1;
-  stable_ = false;
 }
 
 void TBrowse::panLeft() {
@@ -218,11 +216,10 @@ void TBrowse::panLeft() {
   s.ensureColVisible();
   int c = nextShown(s, s.across.leftVisible, -1);
   if (s.across.leftVisible < 0 || c < s.effectiveFreeze()) return;
-  deHilite();
+  s.beginMove();
   s.leftVisible = c;
   layout::Across a = layout::place(s.fits, s.effectiveFreeze(), c, s.width);
   if (colPos_ - 1 > a.rightVisible && colPos_ > s.effectiveFreeze()) colPos_ = a.rightVisible + 1;
-  stable_ = false;
 }
 
 void TBrowse::panRight() {
@@ -232,10 +229,9 @@ void TBrowse::panRight() {
   if (s.across.rightVisible < 0 || nextShown(s, s.across.rightVisible, 1) < 0) return;
   int c = nextShown(s, s.across.leftVisible, 1);
   if (c < 0) return;
-  deHilite();
+  s.beginMove();
   s.leftVisible = c;
   if (colPos_ - 1 < c && colPos_ > s.effectiveFreeze()) colPos_ = c + 1;
-  stable_ = false;
 }
 
 }  // namespace kv::browse

@@ -81,6 +81,8 @@ struct BrowseState {
 
   // movement.cpp
   void doMove();
+  // Every move: the highlight goes, the browse is unstable, the hit flags clear.
+  void beginMove();
   void scrollRows(int s);
   void requestMove(long n, bool page);
   int lastExistingRow() const;

@@ -234,6 +234,44 @@ TEST_F(BrowseTest, HorizontalMovesStopAtTheEnds) {
   EXPECT_EQ(screenRow(0, 0, 13), "BBBBBB CCCCCC ");
 }
 
+// Every movement clears the hit flags, the horizontal ones too: a loop that beeps
+// on hitBottom must not beep again after Down at the end and then Right.
+TEST_F(BrowseTest, HorizontalMovesClearTheHitFlags) {
+  using Move = void (TBrowse::*)();
+  struct Case {
+    const char* name;
+    Move before;  // horizontal position first, so that `move` has room to act
+    Move move;
+  };
+  const Case cases[] = {
+      {"right", nullptr, &TBrowse::right},      {"left", &TBrowse::right, &TBrowse::left},
+      {"end", nullptr, &TBrowse::end},          {"home", &TBrowse::panEnd, &TBrowse::home},
+      {"panEnd", nullptr, &TBrowse::panEnd},    {"panHome", &TBrowse::panEnd, &TBrowse::panHome},
+      {"panRight", nullptr, &TBrowse::panRight}, {"panLeft", &TBrowse::panEnd, &TBrowse::panLeft},
+  };
+  for (const Case& c : cases) {
+    RowSource src;
+    for (int i = 0; i < 2; ++i)
+      src.rows.push_back({Value::str("AAAAAA"), Value::str("BBBBBB"), Value::str("CCCCCC")});
+    auto b = TBROWSENEW(0, 0, 1, 13);  // two of the three columns fit
+    src.attach(*b);
+    for (int i = 0; i < 3; ++i) b->addColumn(TBCOLUMNNE("", src.field(i)));
+    stabilizeAll(*b);
+    if (c.before) ((*b).*c.before)();
+    b->goBottom();
+    b->down();
+    stabilizeAll(*b);
+    ASSERT_TRUE(b->hitBottom()) << c.name;
+    const int colPos = b->colPos();
+    const std::string shownBefore = screenRow(0, 0, 13);
+    ((*b).*c.move)();
+    stabilizeAll(*b);
+    EXPECT_TRUE(b->colPos() != colPos || screenRow(0, 0, 13) != shownBefore) << c.name << " did nothing";
+    EXPECT_FALSE(b->hitBottom()) << c.name;
+    EXPECT_FALSE(b->hitTop()) << c.name;
+  }
+}
+
 // A table browse: the blocks move the current work area.
 class TableBrowseTest : public BrowseTest {
  protected:
