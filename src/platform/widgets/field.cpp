@@ -172,6 +172,8 @@ bool FieldEditor::typeChar(int key) {
   char t = pos_ < static_cast<int>(tmpl_.size()) ? tmpl_[pos_] : 'X';
   if (type_ == 'N') {
     if (c == '.' || c == ',') {
+      // Like a digit, a first point clears the field; without decimals it does nothing.
+      if (clearFirst_ && tmpl_.find('.') != std::string::npos) clearBuffer();
       clearFirst_ = false;
       decimalJump();
       return false;
