@@ -2,6 +2,7 @@
 #include <algorithm>
 
 #include "platform/browse/tbrowse.h"
+#include "platform/error.h"
 #include "platform/expr/textform.h"
 #include "platform/table/table.h"
 #include "sources/pickers.h"
@@ -30,17 +31,20 @@ std::optional<std::string> GENBLOCK(const std::string& contents, const std::stri
 
 int GETWIDTH(const browse::TBColumn& column) {
   int width = 0;
-  if (column.block()) {
-    const Value v = column.block()();
-    if (v.isText() && !v.isMemo())
-      width = static_cast<int>(v.text().size());
-    else if (v.isNumber())
-      width = static_cast<int>(expr::strOf(v.number()).size());
-    else if (v.isDate())
-      width = static_cast<int>(expr::dtoc(v.dateValue()).size());
-    else if (v.isLogical())
-      width = 1;
+  Value v;
+  try {
+    if (column.block()) v = column.block()();
+  } catch (const RuntimeError&) {
+    v = Value();  // a cell that fails at this record (a zero divisor) gives no width
   }
+  if (v.isText() && !v.isMemo())
+    width = static_cast<int>(v.text().size());
+  else if (v.isNumber())
+    width = static_cast<int>(expr::strOf(v.number()).size());
+  else if (v.isDate())
+    width = static_cast<int>(expr::dtoc(v.dateValue()).size());
+  else if (v.isLogical())
+    width = 1;
   return std::max(width, static_cast<int>(column.heading().size()));
 }
 

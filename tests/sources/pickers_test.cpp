@@ -126,6 +126,9 @@ TEST_F(PickersTest, GetWidthTakesTheValueWidthAndTheWholeHeading) {
     browse::TBColumn col(c.heading, [v = c.value] { return v; });
     EXPECT_EQ(GETWIDTH(col), c.width) << c.heading;
   }
+  // A cell that fails at the current record takes its width from the heading alone.
+  browse::TBColumn failing("Ratio", []() -> Value { throw RuntimeError(1340, "Zero divisor", "/"); });
+  EXPECT_EQ(GETWIDTH(failing), 5);
 }
 
 // ---- WORKINGMSG ---------------------------------------------------------
