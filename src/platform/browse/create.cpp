@@ -1,4 +1,6 @@
 // Creation of browses and columns, and the adapters from runtime block values.
+#include <algorithm>
+
 #include "platform/browse/tbrowse.h"
 #include "platform/console/console.h"
 #include "platform/table/table.h"
@@ -26,7 +28,11 @@ SkipBlock skipBlockOf(const kv::Value& block) {
   return [block](long n) -> long {
     kv::Value arg[] = {kv::Value::integer(static_cast<double>(n))};
     kv::Value r = block.call(arg);
-    return r.isNumber() ? static_cast<long>(r.toDouble()) : 0;
+    if (!r.isNumber()) return 0;
+    // The browse never asks for more than it can count; this only keeps an
+    // absurd answer (huge, not a number) from overflowing the conversion.
+    const double d = r.toDouble();
+    return d == d ? static_cast<long>(std::clamp(d, -1e15, 1e15)) : 0;
   };
 }
 

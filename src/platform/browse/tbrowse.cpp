@@ -192,6 +192,12 @@ int longestLine(const std::vector<std::string>& lines) {
   return static_cast<int>(n);
 }
 
+// A colour number from a colour action; one no colour list can hold (huge,
+// negative, not a number) becomes -1, which falls back to the default colour.
+int colourNumber(double d) {
+  return d >= 0 && d <= 1e6 ? static_cast<int>(d) : -1;
+}
+
 // The text a cell shows and how it aligns; a failing block shows the error.
 struct CellValue {
   kv::Value value;
@@ -345,8 +351,8 @@ void BrowseState::readRow(int i) {
         kv::Value pair = col.colorBlock()(cv.value);
         if (pair.isArray()) {
           const kv::Array& a = pair.items();
-          if (a.size() > 0 && a[0].isNumber()) cd.n = static_cast<int>(a[0].toDouble());
-          if (a.size() > 1 && a[1].isNumber()) cd.m = static_cast<int>(a[1].toDouble());
+          if (a.size() > 0 && a[0].isNumber()) cd.n = colourNumber(a[0].toDouble());
+          if (a.size() > 1 && a[1].isNumber()) cd.m = colourNumber(a[1].toDouble());
         }
       } catch (const kv::RuntimeError&) {
       }

@@ -1,7 +1,9 @@
 // Random rectangles, columns, separators, freezes and operations, including the
 // data changing under the browse: every stabilize loop must end, stable, with the
 // cursor inside the rows and without touching memory it does not own.
+#include <algorithm>
 #include <random>
+#include <span>
 
 #include "browse_fixture.h"
 
@@ -58,6 +60,32 @@ TEST_F(BrowseTest, RandomLayoutsAndOperationsStayConsistent) {
       ASSERT_LE(b->rowPos(), std::max(1, b->rowCount()));
     }
   }
+}
+
+// Numbers no browse can use, from a skip block or a colour action, are taken as
+// "as far as asked" and "no such colour": the browse moves and paints normally.
+TEST_F(BrowseTest, AbsurdNumbersFromBlocks) {
+  RowSource src = numbered(3);
+  auto b = TBROWSENEW(0, 0, 3, 9);
+  src.attach(*b);
+  b->setSkipBlock(skipBlockOf(Value::block([&src](std::span<const Value> args) -> Value {
+    long n = static_cast<long>(args[0].toDouble());
+    src.pos = std::clamp<long>(src.pos + n, 1, 3);
+    return Value::integer(n > 0 ? 1e300 : -1e300);
+  })));
+  auto col = TBCOLUMNNE("", src.field(0));
+  col->setDefColor({3, 3});
+  col->setColorBlock([](const Value&) -> Value { return Value::array({Value::integer(1e300), Value::integer(-1e300)}); });
+  b->addColumn(col);
+  b->setColorSpec("W/N,N/W,W+/B");
+  stabilizeAll(*b);
+  EXPECT_EQ(attrAt(1, 4), 0x07);  // colour 1, not defColor's 3
+  EXPECT_EQ(attrAt(0, 4), 0x70);  // highlighted: colour 2
+  b->down();
+  stabilizeAll(*b);
+  EXPECT_FALSE(b->hitBottom());
+  EXPECT_EQ(b->rowPos(), 2);
+  EXPECT_EQ(src.pos, 2);
 }
 
 }  // namespace
