@@ -83,7 +83,8 @@ void resetWorkingMsg();
 
 // Natural width of a column: the width of its value's text form at the current
 // record or row (text length, number's display width, date text, 1 for a logical;
-// 0 for other types), widened to its heading's whole length when it has a heading.
+// 0 for other types and for a cell that fails to evaluate), widened to its
+// heading's whole length when it has a heading.
 int GETWIDTH(const kv::browse::TBColumn& column);
 
 }  // namespace kv::sources
