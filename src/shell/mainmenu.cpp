@@ -107,10 +107,6 @@ MainMenu buildMainMenu(std::function<int(int)> designer, int& currentKey) {
   return m;
 }
 
-int hotKeyPad(const MainMenu& menu, int key) {
-  for (size_t i = 0; i < menu.hotKeys.size(); ++i)
-    if (menu.hotKeys[i].key == key) return static_cast<int>(i) + 1;
-  return 0;
-}
+int hotKeyPad(const MainMenu& menu, int key) { return padOfHotKey(menu.hotKeys, key); }
 
 }  // namespace kv::shell

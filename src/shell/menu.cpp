@@ -85,12 +85,6 @@ struct BarState {
     }
   }
 
-  int hotKeyPad(int key) const {
-    for (size_t i = 0; i < hotKeys.size(); ++i)
-      if (hotKeys[i].key == key) return static_cast<int>(i) + 1;
-    return 0;
-  }
-
   // Acts on one key; answers false when the bar is to be left.
   bool act(int key) {
     switch (key) {
@@ -121,13 +115,19 @@ struct BarState {
         pulled = true;
         return true;
       default:
-        if (int p = hotKeyPad(key)) pad = p;
+        if (int p = padOfHotKey(hotKeys, key)) pad = p;
         return true;
     }
   }
 };
 
 }  // namespace
+
+int padOfHotKey(const std::vector<HotKey>& hotKeys, int key) {
+  for (size_t i = 0; i < hotKeys.size(); ++i)
+    if (hotKeys[i].key == key) return static_cast<int>(i) + 1;
+  return 0;
+}
 
 bool ADDSUB(EntryList& entries, std::string text, std::function<bool()> action, bool runAfterClosing,
             std::string helpKey) {

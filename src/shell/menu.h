@@ -22,6 +22,9 @@ struct HotKey {
   int key = 0;
 };
 
+// Pad (1-based) whose hot key is `key`, 0 for any other key.
+int padOfHotKey(const std::vector<HotKey>& hotKeys, int key);
+
 // Appends {text, action, flag, help key} to the list; answers true.
 bool ADDSUB(EntryList& entries, std::string text, std::function<bool()> action,
             bool runAfterClosing, std::string helpKey);
