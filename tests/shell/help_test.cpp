@@ -221,6 +221,16 @@ TEST_F(HelpTest, DeliveredTableHasATopicForEveryHelpKey) {
     EXPECT_NE(title.find_first_not_of(' '), std::string::npos) << key;
     EXPECT_GT(text.size(), 200u) << key;
     EXPECT_EQ(text.find('\t'), std::string::npos) << key;
+    // Lines kept as they are (key lists) must fit the 76 columns the viewer wraps at.
+    for (size_t at = 0; at < text.size();) {
+      size_t end = text.find("\r\n", at);
+      if (end == std::string::npos) end = text.size();
+      const std::string line = text.substr(at, end - at);
+      if (!line.empty() && line[0] == ' ') {
+        EXPECT_LE(line.size(), 76u) << key << ": " << line;
+      }
+      at = end + 2;
+    }
   }
 }
 
