@@ -1,7 +1,7 @@
 // Binds the evaluator to the table engine: fields and aliases come from the
 // engine's work areas, the work-area functions call the engine, and the engine
 // compiles index and relation keys with this evaluator.
-#include <cmath>
+#include <climits>
 
 #include "platform/expr/data.h"
 #include "platform/expr/expr.h"
@@ -28,7 +28,7 @@ class EngineSource : public DataSource {
 
 int optInt(Args a, size_t n, int dflt) {
   const Value& v = arg(a, n);
-  return v.isNumber() ? static_cast<int>(std::trunc(v.toDouble())) : dflt;
+  return v.isNumber() ? static_cast<int>(clampedInt(v.toDouble(), INT_MIN, INT_MAX)) : dflt;
 }
 
 Value count(double n) { return Value::integer(n); }

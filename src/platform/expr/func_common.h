@@ -2,6 +2,8 @@
 // raises the runtime's argument errors, and the string-size limit.
 #pragma once
 
+#include <cmath>
+#include <cstdint>
 #include <span>
 #include <string>
 
@@ -33,6 +35,15 @@ inline double optNum(std::span<const Value> a, size_t n, double dflt, int subCod
   if (v.isNil()) return dflt;
   if (!v.isNumber()) badArgs(subCode, fn);
   return v.toDouble();
+}
+
+// A number truncated toward zero and held to [lo, hi]; NaN gives lo. Every
+// numeric argument used as a count, position or code goes through this, so a
+// huge or non-finite number never reaches an integer conversion.
+inline int64_t clampedInt(double v, double lo, double hi) {
+  if (!(v >= lo)) return static_cast<int64_t>(lo);
+  if (v >= hi) return static_cast<int64_t>(hi);
+  return static_cast<int64_t>(std::trunc(v));
 }
 
 // A count for building text, truncated toward zero; refuses sizes past the limit.

@@ -29,9 +29,7 @@ Value fEval(Args a) {
 }
 
 Value makeArray(Args dims) {
-  double n = std::trunc(dims[0].toDouble());
-  if (n < 0) n = 0;
-  Array items(static_cast<size_t>(n));
+  Array items(static_cast<size_t>(clampedInt(dims[0].toDouble(), 0, kMaxArray)));
   if (dims.size() > 1)
     for (Value& v : items) v = makeArray(dims.subspan(1));
   return Value::array(std::move(items));
@@ -42,7 +40,7 @@ Value fArray(Args a) {
   double total = 1;
   for (const Value& d : a) {
     if (!d.isNumber()) badArgs(1131, "ARRAY");
-    total *= std::max(1.0, std::trunc(d.toDouble()));
+    total *= static_cast<double>(std::max<int64_t>(1, clampedInt(d.toDouble(), 0, kMaxArray + 1)));
     if (total > kMaxArray) throw RuntimeError(1131, "Bound error", "array dimension");
   }
   return makeArray(a);
@@ -58,8 +56,7 @@ Value fAadd(Args a) {
 Value fAsize(Args a) {
   const Value& arr = arg(a, 0);
   if (!arr.isArray() || !arg(a, 1).isNumber()) badArgs(2023, "ASIZE");
-  double n = std::trunc(arg(a, 1).toDouble());
-  if (n < 0) n = 0;
+  int64_t n = clampedInt(arg(a, 1).toDouble(), 0, kMaxArray + 1);
   if (n > kMaxArray) throw RuntimeError(1131, "Bound error", "array dimension");
   arr.items().resize(static_cast<size_t>(n));
   return arr;

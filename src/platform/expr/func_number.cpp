@@ -20,19 +20,19 @@ Value fStr(Args a) {
   const Value& len = arg(a, 1);
   const Value& dec = arg(a, 2);
   if ((!len.isNil() && !len.isNumber()) || (!dec.isNil() && !dec.isNumber())) badArgs(1099, "STR");
-  if (len.isNil() || len.toDouble() < 0) {
+  const bool haveDec = dec.isNumber() && dec.toDouble() >= 0;
+  const int d = haveDec ? static_cast<int>(clampedInt(dec.toDouble(), 0, kMaxBuiltText)) : 0;
+  if (len.isNil() || !(len.toDouble() >= 0)) {
     Number n = v.number();
-    if (dec.isNumber() && dec.toDouble() >= 0) {
+    if (haveDec) {
       // Own width, explicit decimals: the width grows with the decimal part.
-      int d = static_cast<int>(dec.toDouble());
       int intWidth = n.decimals > 0 ? n.width - n.decimals - 1 : n.width;
       return text(strOf(n.value, intWidth + (d > 0 ? d + 1 : 0), d));
     }
     return text(strOf(n));
   }
-  int width = static_cast<int>(len.toDouble());
-  int d = dec.isNumber() && dec.toDouble() >= 0 ? static_cast<int>(dec.toDouble()) : 0;
-  if (width > kMaxBuiltText) throw RuntimeError(1234, "String overflow", "STR");
+  if (len.toDouble() > kMaxBuiltText) throw RuntimeError(1234, "String overflow", "STR");
+  int width = static_cast<int>(clampedInt(len.toDouble(), 0, kMaxBuiltText));
   return text(strOf(v.toDouble(), width, d));
 }
 
@@ -74,10 +74,8 @@ Value fInt(Args a) {
 
 Value fRound(Args a) {
   double v = numArg(a, 0, 1094, "ROUND");
-  double k = std::trunc(numArg(a, 1, 1094, "ROUND"));
-  if (k > 15) k = 15;
-  if (k < -15) k = -15;
-  return numberResult(roundHalfAway(v, static_cast<int>(k)), k > 0 ? static_cast<int>(k) : 0);
+  int k = static_cast<int>(clampedInt(numArg(a, 1, 1094, "ROUND"), -15, 15));
+  return numberResult(roundHalfAway(v, k), k > 0 ? k : 0);
 }
 
 Value fAbs(Args a) {

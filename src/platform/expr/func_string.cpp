@@ -38,32 +38,27 @@ Value fLen(Args a) {
 
 Value fLeft(Args a) {
   const std::string& s = textArg(a, 0, 1124, "LEFT");
-  double n = numArg(a, 1, 1124, "LEFT");
-  if (n <= 0) return text("");
-  return text(s.substr(0, static_cast<size_t>(std::min<double>(n, s.size()))));
+  auto n = clampedInt(numArg(a, 1, 1124, "LEFT"), 0, static_cast<double>(s.size()));
+  return text(s.substr(0, static_cast<size_t>(n)));
 }
 
 Value fRight(Args a) {
   if (!arg(a, 0).isText() || !arg(a, 1).isNumber()) return text("");
   const std::string& s = arg(a, 0).text();
-  double n = arg(a, 1).toDouble();
-  if (n <= 0) return text("");
-  size_t k = static_cast<size_t>(std::min<double>(n, s.size()));
+  auto k = static_cast<size_t>(clampedInt(arg(a, 1).toDouble(), 0, static_cast<double>(s.size())));
   return text(s.substr(s.size() - k));
 }
 
 Value fSubstr(Args a) {
   const std::string& s = textArg(a, 0, 1110, "SUBSTR");
-  double start = numArg(a, 1, 1110, "SUBSTR");
-  double len = static_cast<double>(s.size());
-  if (start < 0) start = std::max(1.0, len + std::trunc(start) + 1);
+  const auto len = static_cast<int64_t>(s.size());
+  int64_t start = clampedInt(numArg(a, 1, 1110, "SUBSTR"), static_cast<double>(-len), static_cast<double>(len + 1));
+  if (start < 0) start += len + 1;
   if (start < 1) start = 1;
-  start = std::trunc(start);
   if (start > len) return text("");
-  double count = optNum(a, 2, len, 1110, "SUBSTR");
-  if (count <= 0) return text("");
-  size_t from = static_cast<size_t>(start) - 1;
-  return text(s.substr(from, static_cast<size_t>(std::min(count, len - from))));
+  const int64_t from = start - 1;
+  int64_t count = clampedInt(optNum(a, 2, static_cast<double>(len), 1110, "SUBSTR"), 0, static_cast<double>(len - from));
+  return text(s.substr(static_cast<size_t>(from), static_cast<size_t>(count)));
 }
 
 Value fAt(Args a) {
@@ -126,12 +121,12 @@ Value fSpace(Args a) { return text(std::string(builtCount(numArg(a, 0, 1105, "SP
 
 Value fReplicate(Args a) {
   const std::string& s = textArg(a, 0, 1106, "REPLICATE");
-  double n = std::trunc(numArg(a, 1, 1106, "REPLICATE"));
-  if (n <= 0 || s.empty()) return text("");
-  builtCount(n * static_cast<double>(s.size()), "REPLICATE");
+  auto n = static_cast<size_t>(clampedInt(numArg(a, 1, 1106, "REPLICATE"), 0, kMaxBuiltText + 1));
+  if (n == 0 || s.empty()) return text("");
+  builtCount(static_cast<double>(n) * static_cast<double>(s.size()), "REPLICATE");
   std::string out;
-  out.reserve(static_cast<size_t>(n) * s.size());
-  for (size_t i = 0; i < static_cast<size_t>(n); ++i) out += s;
+  out.reserve(n * s.size());
+  for (size_t i = 0; i < n; ++i) out += s;
   return text(std::move(out));
 }
 
@@ -164,16 +159,14 @@ Value fStrtran(Args a) {
 
 Value fStuff(Args a) {
   const std::string& s = textArg(a, 0, 1126, "STUFF");
-  double start = std::trunc(numArg(a, 1, 1126, "STUFF"));
-  double del = std::trunc(numArg(a, 2, 1126, "STUFF"));
+  const double len = static_cast<double>(s.size());
+  const auto from = static_cast<size_t>(clampedInt(numArg(a, 1, 1126, "STUFF"), 1, len + 1) - 1);
+  // A negative count, or one reaching past the end, deletes to the end.
+  const size_t room = s.size() - from;
+  int64_t del = clampedInt(numArg(a, 2, 1126, "STUFF"), -1, static_cast<double>(room) + 1);
+  const size_t n = del < 0 || static_cast<size_t>(del) > room ? room : static_cast<size_t>(del);
   const std::string& ins = textArg(a, 3, 1126, "STUFF");
-  double len = static_cast<double>(s.size());
-  if (start < 1) start = 1;
-  if (start > len + 1) start = len + 1;
-  size_t from = static_cast<size_t>(start) - 1;
-  double room = len - from;
-  if (del < 0 || del > room) del = room;
-  return text(s.substr(0, from) + ins + s.substr(from + static_cast<size_t>(del)));
+  return text(s.substr(0, from) + ins + s.substr(from + n));
 }
 
 bool firstByte(Args a, int (*cls)(int)) {
@@ -192,10 +185,9 @@ Value fIsupper(Args a) { return Value::logical(firstByte(a, isUpper)); }
 Value fIslower(Args a) { return Value::logical(firstByte(a, isLower)); }
 
 Value fChr(Args a) {
-  double n = std::trunc(numArg(a, 0, 1104, "CHR"));
-  double m = std::fmod(n, 256.0);
+  double m = std::fmod(std::trunc(numArg(a, 0, 1104, "CHR")), 256.0);
   if (m < 0) m += 256;
-  return text(std::string(1, static_cast<char>(static_cast<int>(m))));
+  return text(std::string(1, static_cast<char>(clampedInt(m, 0, 255))));
 }
 
 Value fAsc(Args a) {

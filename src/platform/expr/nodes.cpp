@@ -1,5 +1,8 @@
 #include "platform/expr/nodes.h"
 
+#include <climits>
+
+#include "platform/expr/func_common.h"
 #include "platform/expr/memvars.h"
 
 namespace kv::expr {
@@ -97,7 +100,7 @@ int AliasScoped::area(Frame& f) const {
   }
   Value v = aliasExpr_->eval(f);
   if (v.isNumber()) {
-    int a = static_cast<int>(v.toDouble());
+    int a = static_cast<int>(clampedInt(v.toDouble(), 0, INT_MAX));
     if (a < 1) throw RuntimeError(1002, "Alias does not exist", std::to_string(a));
     return a;
   }

@@ -69,6 +69,28 @@ TEST_F(Library, Strings) {
   EXPECT_EQ(kvtest::raised("REPLICATE('ab', 100000000)").description, "String overflow");
 }
 
+// Counts and positions far out of range act as the nearest sensible one; a
+// result that is not a number (LOG(-1)) as an argument ends in a value or a
+// runtime error, never in a crash or a foreign exception.
+TEST_F(Library, HugeAndNonFiniteCountsAndPositions) {
+  expectShown({
+      {"LEFT('abc', 10 ** 20)", "C\tabc"},            {"RIGHT('abc', 10 ** 20)", "C\tabc"},
+      {"SUBSTR('abc', 2, 10 ** 20)", "C\tbc"},         {"SUBSTR('abc', 10 ** 20)", "C\t"},
+      {"SUBSTR('abc', -(10 ** 20))", "C\tabc"},        {"STUFF('abc', 10 ** 20, 1, 'x')", "C\tabcx"},
+      {"STUFF('abc', 2, 10 ** 20, 'x')", "C\tax"},      {"STR(1, 10, 10 ** 20)", "C\t**********"},
+      {"ASC(CHR(256 * 10 ** 6 + 65))", "N\t        65"},
+  });
+  EXPECT_EQ(kvtest::raised("STR(1, 10 ** 20)").description, "String overflow");
+  EXPECT_EQ(kvtest::raised("ARRAY(10 ** 20)").description, "Bound error");
+  EXPECT_EQ(kvtest::raised("ASIZE({}, 10 ** 20)").description, "Bound error");
+  for (const char* text : {"LEFT('abc', LOG(-1))", "RIGHT('abc', LOG(-1))", "SUBSTR('abc', LOG(-1))",
+                           "SUBSTR('abc', 1, LOG(-1))", "STUFF('abc', LOG(-1), LOG(-1), 'x')",
+                           "REPLICATE('a', LOG(-1))", "SPACE(LOG(-1))", "PADR('a', LOG(-1))", "CHR(LOG(-1))",
+                           "ROUND(1, LOG(-1))", "STR(1, LOG(-1), LOG(-1))", "STR(1, 5, LOG(-1))",
+                           "ARRAY(LOG(-1))", "ASIZE({1}, LOG(-1))", "ASCAN({1}, 1, LOG(-1), LOG(-1))"})
+    EXPECT_NO_THROW(kvtest::raised(text)) << text;
+}
+
 TEST_F(Library, Dates) {
   expectShown({
       {"CTOD('1/2/3')", "D\t01/02/03"},           {"CTOD('02/30/99')", "D\t  /  /  "},
