@@ -215,7 +215,7 @@ Value IncDecNode::eval(Frame& f) const {
   Value current = target_->eval(f);
   Value next;
   if (current.isNumber()) next = numberResult(current.toDouble() + delta_, current.number().decimals);
-  else if (current.isDate()) next = Value::date(current.dateValue().day + delta_);
+  else if (current.isDate()) next = arith('+', current, Value::integer(delta_));
   else argError(delta_ > 0 ? 1086 : 1087, delta_ > 0 ? "++" : "--");
   target_->assign(f, next);
   return prefix_ ? next : current;

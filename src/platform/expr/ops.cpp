@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "platform/date.h"
 #include "platform/expr/node.h"
 #include "platform/expr/settings.h"
 
@@ -39,6 +40,16 @@ std::string trimmedConcat(const std::string& a, const std::string& b) {
   out += b;
   out.append(a.size() - keep, ' ');
   return out;
+}
+
+// A date moved by n days. A result outside the calendar (years 1 to 9999),
+// which includes any move of the empty date, is the empty date: it has no
+// text form of its own.
+Value shiftedDate(Date d, double n) {
+  static const double first = *julianFromCivil(1, 1, 1), last = *julianFromCivil(9999, 12, 31);
+  double day = static_cast<double>(d.day) + std::trunc(n);
+  if (d.empty() || !(day >= first && day <= last)) return Value::date(0);
+  return Value::date(static_cast<int32_t>(day));
 }
 
 bool isWhole(double v) { return std::isfinite(v) && v == std::floor(v); }
@@ -124,16 +135,13 @@ Value arith(char op, const Value& a, const Value& b) {
   }
   if (op == '+') {
     if (a.isText() && b.isText()) return Value::str(a.text() + b.text());
-    if (a.isDate() && b.isNumber())
-      return Value::date(a.dateValue().day + static_cast<int32_t>(b.toDouble()));
-    if (a.isNumber() && b.isDate())
-      return Value::date(b.dateValue().day + static_cast<int32_t>(a.toDouble()));
+    if (a.isDate() && b.isNumber()) return shiftedDate(a.dateValue(), b.toDouble());
+    if (a.isNumber() && b.isDate()) return shiftedDate(b.dateValue(), a.toDouble());
     argError(1081, "+");
   }
   if (op == '-') {
     if (a.isText() && b.isText()) return Value::str(trimmedConcat(a.text(), b.text()));
-    if (a.isDate() && b.isNumber())
-      return Value::date(a.dateValue().day - static_cast<int32_t>(b.toDouble()));
+    if (a.isDate() && b.isNumber()) return shiftedDate(a.dateValue(), -b.toDouble());
     if (a.isDate() && b.isDate()) return numberResult(a.dateValue().day - b.dateValue().day, 0);
     argError(1082, "-");
   }

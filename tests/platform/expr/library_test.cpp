@@ -103,6 +103,11 @@ TEST_F(Library, Dates) {
       {"DOW(CTOD('03/13/99'))", "N\t  7"},        {"CDOW(CTOD(''))", "C\t"},
       {"CTOD('12/31/99') + 1", "D\t01/01/00"},    {"1 + CTOD('12/31/99')", "D\t01/01/00"},
       {"DTOC(CTOD('12/14/90'))", "C\t12/14/90"},
+      // Arithmetic that leaves the calendar, or moves the empty date, gives the empty date.
+      {"CTOD('') + 5", "D\t  /  /  "},               {"EMPTY(5 + CTOD(''))", "L\tT"},
+      {"DTOS(STOD('99991231') + 1)", "C\t        "},  {"DTOS(STOD('00010101') - 1)", "C\t        "},
+      {"CTOD('01/01/99') + 10 ** 15", "D\t  /  /  "}, {"CTOD('01/01/99') - 10 ** 15", "D\t  /  /  "},
+      {"DTOS(STOD('00010102') - 1)", "C\t00010101"},  {"EVAL({|d| ++d}, STOD('99991231'))", "D\t  /  /  "},
   });
   EXPECT_EQ(kvtest::raised("CTOD(1)").subCode, 1119);
 }
