@@ -55,9 +55,23 @@ Value fFcount(Args) { return count(FCOUNT()); }
 Value fFieldname(Args a) { return text(FIELDNAME(optInt(a, 0, 0))); }
 Value fFieldpos(Args a) { return count(FIELDPOS(textArg(a, 0, 1009, "FIELDPOS"))); }
 Value fFieldget(Args a) { return FIELDGET(optInt(a, 0, 0)); }
-Value fFieldblock(Args a) { return FIELDBLOCK(textArg(a, 0, 1009, "FIELDBLOCK")); }
+// The engine's field block as expressions get it: it reads the field, and a
+// store through it is refused like any assignment to a field, so that no
+// expression writes a table.
+Value readingBlock(const Value& block) {
+  if (!block.isBlock()) return block;
+  BlockRef inner = block.blockRef();
+  return Value::block(
+      [inner](std::span<const Value> args) -> Value {
+        if (!args.empty() && !args[0].isNil()) throw RuntimeError(1005, "Write not allowed", inner->source);
+        return inner->fn({});
+      },
+      inner->source);
+}
+
+Value fFieldblock(Args a) { return readingBlock(FIELDBLOCK(textArg(a, 0, 1009, "FIELDBLOCK"))); }
 Value fFieldwbloc(Args a) {
-  return FIELDWBLOC(textArg(a, 0, 1009, "FIELDWBLOCK"), optInt(a, 1, SELECT()));
+  return readingBlock(FIELDWBLOC(textArg(a, 0, 1009, "FIELDWBLOCK"), optInt(a, 1, SELECT())));
 }
 Value fIndexkey(Args a) { return text(INDEXKEY(optInt(a, 0, 0))); }
 Value fIndexord(Args) { return count(INDEXORD()); }

@@ -120,9 +120,18 @@ TEST_F(TableEval, AliasesAndAliasedExpressions) {
 }
 
 TEST_F(TableEval, FieldsAreNeverWrittenByExpressions) {
-  auto r = raised("CUSTNO := 'x'");
-  EXPECT_EQ(r.description, "Write not allowed");
+  for (const char* text : {"CUSTNO := 'x'", "EVAL(FIELDBLOCK('CUSTNO'), 'x')",
+                           "EVAL(FIELDWBLOCK('CUSTNO', 1), 'x')", "ORDERS->(EVAL(FIELDBLOCK('CUSTNO'), 'x'))"}) {
+    auto r = raised(text);
+    EXPECT_EQ(r.description, "Write not allowed") << text;
+    EXPECT_EQ(r.operation, "CUSTNO") << text;
+  }
   EXPECT_EQ(kv::FIELDGET(1).text(), "1000  ");
+  kv::DBSELECTAR("ORDERS");
+  EXPECT_EQ(kv::FIELDGET(1).text(), "2000  ");
+  kv::DBSELECTAR("CUST");
+  // Reading through the blocks still works, also with an explicit NIL.
+  expectShown({{"EVAL(FIELDBLOCK('CUSTNO'), NIL)", "C\t1000  "}});
 }
 
 TEST_F(TableEval, FieldBlocksAndWorkAreaFunctions) {
