@@ -203,3 +203,112 @@ TEST_F(MenuFixture, MonochromeColours) {
 
 }  // namespace
 }  // namespace kv::shell
+
+namespace kv::shell {
+namespace {
+
+// Every entry of the program's menu tree: text, command code (0: separator),
+// help key, whether the designer's answer becomes the main loop's key, and
+// whether it runs with the menu on the screen.
+struct TreeRow {
+  const char* text;
+  int code;
+  const char* help;
+  bool givesKey;
+  bool inPlace;
+};
+
+TEST_F(MenuFixture, TreeTextsCodesAndHelpKeys) {
+  const std::vector<std::vector<TreeRow>> tree = {
+      {},
+      {{"Save Browse", 517, "F2_SAVE", false, false},
+       {"Load Browse", 518, "F2_LOAD", true, false},
+       {"", 0, "", false, false},
+       {"Set Primary Index", 520, "F2_INDEX", true, false},
+       {"Directories", 521, "F2_CONFIG", true, false}},
+      {{"Move Browse Box (Alt-M)", 306, "F3_MOVE", false, false},
+       {"Size Browse Box (Alt-S)", 287, "F3_SIZE", false, false},
+       {"", 0, "", false, false},
+       {"Move Browse", 516, "F3_MOVEBRO", false, false},
+       {"Size Browse", 515, "F3_SIZEBRO", false, false},
+       {"", 0, "", false, false},
+       {"Next Browse   (+)", 43, "F3_NEXT", false, false},
+       {"Create Browse (Alt-N)", 305, "F3_CREATE", false, false},
+       {"Layer Browses (Alt-L)", 294, "F3_LAYERS", false, false},
+       {"", 0, "", false, false},
+       {"Filter Set", 501, "F3_FILTER", false, false},
+       {"Relation Set", 508, "F3_RELATE", false, false},
+       {"", 0, "", false, false},
+       {"Default Separators", 519, "F3_SEP", false, false},
+       {"Clear Headers", 506, "F3_CLEAR", false, false},
+       {"Clear Footers", 505, "F3_CLEAR", false, false},
+       {"Browse Border", 510, "F3_BORDER", false, false},
+       {"", 0, "", false, false},
+       {"Array Definition (Alt-Z)", 300, "F3_ARRAY", false, false}},
+      {{"Insert Column    (Ins)", 22, "F4_INSERT", false, false},
+       {"Append Column    (Alt-A)", 286, "F4_ADD", false, false},
+       {"Delete Column    (Del)", 7, "F4_DELETE", false, false},
+       {"", 0, "", false, false},
+       {"Contents Edit", 507, "F4_CONTENT", false, false},
+       {"Heading Edit     (Alt-H)", 291, "F4_HEADING", false, false},
+       {"Footing Edit     (Alt-F)", 289, "F4_FOOTING", false, false},
+       {"", 0, "", false, false},
+       {"Width of Column  (Alt-W)", 273, "F4_WIDTH", false, false},
+       {"Freeze Columns", 512, "F4_FREEZE", false, false},
+       {"Picture Clause   (Alt-P)", 281, "F4_PICTURE", false, false},
+       {"", 0, "", false, false},
+       {"Zap All Columns", 522, "F4_ZAPCOL", false, false}},
+      {{"Default Column Color", 500, "F5_DEFAULT", false, false},
+       {"Heading & Column Color (Alt-C)", 302, "F5_HEADING", false, false},
+       {"Column Color Only      (Alt-O)", 280, "F5_COLUMN", false, false},
+       {"", 0, "", false, false},
+       {"Inside Box Color", 513, "F5_INBOX", false, false},
+       {"Outside Box Color", 514, "F5_OUTBOX", false, false}},
+      {{"25-line Mode", 504, "F6", false, true},
+       {"43-line Mode", 502, "F6", false, true},
+       {"50-line Mode", 503, "F6", false, true}},
+      {{"Action Keys  (Alt-K)", 293, "F9_KEYS", false, false},
+       {"Generate Browse", 511, "F9_CODEGEN", false, false}},
+      {},
+  };
+  ASSERT_EQ(menu.entries.size(), tree.size());
+  for (size_t p = 1; p + 1 < tree.size(); ++p) {
+    ASSERT_EQ(menu.entries[p].size(), tree[p].size()) << menu.bar[p];
+    for (size_t i = 0; i < tree[p].size(); ++i) {
+      const TreeRow& want = tree[p][i];
+      const MenuEntry& e = menu.entries[p][i];
+      const std::string where = menu.bar[p] + "entry " + std::to_string(i + 1);
+      EXPECT_EQ(e.text, want.text) << where;
+      if (want.code == 0) continue;
+      EXPECT_EQ(e.helpKey, want.help) << where;
+      EXPECT_EQ(e.runAfterClosing, !want.inPlace) << where;
+      codes.clear();
+      currentKey = -100;
+      EXPECT_TRUE(e.action()) << where;
+      EXPECT_EQ(codes, std::vector<int>{want.code}) << where;
+      EXPECT_EQ(currentKey, want.givesKey ? want.code : -100) << where;
+    }
+  }
+  // " Help " and " Quit " have no pull-down: one entry without text each.
+  for (size_t p : {size_t{0}, size_t{7}}) {
+    ASSERT_EQ(menu.entries[p].size(), 1u);
+    EXPECT_EQ(menu.entries[p][0].text, "");
+    EXPECT_FALSE(menu.entries[p][0].runAfterClosing);
+  }
+  codes.clear();
+  EXPECT_TRUE(menu.entries[0][0].action());
+  EXPECT_EQ(helpShown, std::vector<std::string>{"F1"});
+  EXPECT_TRUE(codes.empty());
+  EXPECT_FALSE(menu.entries[7][0].action());
+  EXPECT_EQ(codes, std::vector<int>{27});
+  EXPECT_EQ(currentKey, 27);
+}
+
+TEST_F(MenuFixture, HotKeysOpenTheirPads) {
+  const std::pair<int, int> keys[] = {{K_F1, 1}, {-1, 2}, {-2, 3}, {-3, 4}, {-4, 5},
+                                      {-5, 6},   {-8, 7}, {-9, 8}, {-6, 0}, {-7, 0}};
+  for (auto [key, pad] : keys) EXPECT_EQ(hotKeyPad(menu, key), pad) << key;
+}
+
+}  // namespace
+}  // namespace kv::shell
