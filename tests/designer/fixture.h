@@ -42,6 +42,15 @@ class RecordingTerminal : public con::MemoryTerminal {
       if (f.find(s) != std::string::npos) return true;
     return false;
   }
+  // Whether some frame showed s starting at (row, col).
+  bool everShownAt(int row, int col, const std::string& s) const {
+    for (const auto& f : frameTexts) {
+      size_t start = 0;
+      for (int r = 0; r < row && start != std::string::npos; ++r) start = f.find('\n', start) + 1;
+      if (start != std::string::npos && f.compare(start + col, s.size(), s) == 0) return true;
+    }
+    return false;
+  }
   std::vector<std::string> frameTexts;
 };
 

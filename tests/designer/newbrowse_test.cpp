@@ -94,6 +94,12 @@ TEST_F(NewBrowse, CommandLineTableGetsEveryDefault) {
 
 TEST_F(NewBrowse, PickedTableAndIndexThenASecondWindowSharesTheTable) {
   run(305, {'C', Enter, 'C', Enter});
+  // The table picker's frame at row 2, column 20, the index picker's at 3, 21,
+  // each with its title on the top line and its extra entries first.
+  EXPECT_TRUE(term().everShownAt(2, 20, "\xDA\xC4" "Database"));
+  EXPECT_TRUE(term().everShownAt(3, 20, "\xB3  <Array>"));
+  EXPECT_TRUE(term().everShownAt(3, 21, "\xDA\xC4" "Index"));
+  EXPECT_TRUE(term().everShownAt(4, 21, "\xB3  <no index>"));
   auto& d = design();
   ASSERT_EQ(d.windowCount(), 1);
   ASSERT_EQ(d.aTables.size(), 1u);
@@ -267,7 +273,10 @@ TEST_F(NewBrowse, SetIndexReplacesTheTablesIndexes) {
   EXPECT_EQ(currentName(), "Ann");
   EXPECT_NE(term().text(kFirstDataRow).find("Ann"), std::string::npos) << screen();
 
+  term().frameTexts.clear();
   run(520, {Esc});
+  EXPECT_TRUE(term().everShownAt(3, 21, "\xDA\xC4" "Index"));
+  EXPECT_TRUE(term().everShownAt(4, 21, "\xB3  <no index>"));
   EXPECT_EQ(t.aIndexes, std::vector<std::string>{"CUSTNAME"});
 
   run(520, {Enter});
