@@ -106,6 +106,7 @@ struct BarState {
         return false;
       case 13:
         if (pulled || !hasPullDown(padEntries())) {
+          if (entry > static_cast<int>(padEntries().size())) return true;  // a pad without entries
           const auto& e = padEntries()[entry - 1];
           return e.action ? e.action() : true;
         }

@@ -181,6 +181,16 @@ TEST_F(MenuFixture, RunAfterClosingRemovesTheMenuFirst) {
   EXPECT_EQ(con::rowText(0), std::string(80, 'x'));
 }
 
+TEST_F(MenuFixture, PadWithoutEntriesIgnoresEnter) {
+  EntryList run;
+  ADDSUB(run, "Run", [this] { codes.push_back(1); return true; }, false, "");
+  std::vector<EntryList> entries{{}, run};
+  term->pushKeys({K_ENTER, K_RIGHT, K_ENTER, K_ESC, K_ESC});
+  RKMENU({" Empty ", " Pad "}, {}, entries, 1, 0);
+  EXPECT_EQ(term->keysLeft(), 0u);
+  EXPECT_EQ(codes, std::vector<int>{1});
+}
+
 TEST_F(MenuFixture, MenuRestoresWhatItCoveredAndTheCursor) {
   con::dispOutAt(1, 0, std::string(80, 'y'));
   con::setCursor(SC_INSERT);
