@@ -165,13 +165,15 @@ Value UndefinedCall::eval(Frame& f) const {
   throw RuntimeError(1001, "Undefined function", name_);
 }
 
+// .AND. and .OR. are conditional jumps: a non-logical operand they test is
+// "Argument error" of the operation "conditional".
 Value LogicNode::eval(Frame& f) const {
   switch (k_) {
     case And:
-      if (!a_->test(f, ".AND.")) return Value::logical(false);
+      if (!a_->test(f, "conditional")) return Value::logical(false);
       return b_->eval(f);
     case Or:
-      if (a_->test(f, ".OR.")) return Value::logical(true);
+      if (a_->test(f, "conditional")) return Value::logical(true);
       return b_->eval(f);
     default: return Value::logical(!a_->test(f, ".NOT."));
   }
@@ -179,8 +181,8 @@ Value LogicNode::eval(Frame& f) const {
 
 bool LogicNode::test(Frame& f, const char*) const {
   switch (k_) {
-    case And: return a_->test(f, ".AND.") && b_->test(f, ".AND.");
-    case Or: return a_->test(f, ".OR.") || b_->test(f, ".OR.");
+    case And: return a_->test(f, "conditional") && b_->test(f, "conditional");
+    case Or: return a_->test(f, "conditional") || b_->test(f, "conditional");
     default: return !a_->test(f, ".NOT.");
   }
 }

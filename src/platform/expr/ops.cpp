@@ -15,7 +15,7 @@ bool Node::test(Frame& f, const char* op) const {
   Value v = eval(f);
   if (!v.isLogical()) {
     std::string_view o = op ? op : "conditional";
-    argError(o == ".AND." ? 1078 : o == ".OR." ? 1079 : o == ".NOT." ? 1077 : 1066, std::string(o));
+    argError(o == ".NOT." ? 1077 : 1066, std::string(o));
   }
   return v.logicalValue();
 }

@@ -31,6 +31,18 @@ TEST_F(Language, LiteralsAndNumberWidths) {
       {"100/13", "N\t         7.69"},      {"4/2.0", "N\t         2.00"},
       {"7 % 3", "N\t         1"},          {"7.5 % 2", "N\t         1.50"},
       {"-3 % 2", "N\t        -1"},         {"3 % -2", "N\t         1"},
+      {"STR(-10)", "C\t       -10"},        {"STR(100/10)", "C\t        10"},
+  });
+}
+
+TEST_F(Language, SetDecimalsChangesComputedNumbersOnly) {
+  ex::settings().decimals = 4;
+  expectShown({
+      {"2/4", "N\t         0.5000"},     {"4/2.0", "N\t         2.0000"},
+      {"7.5 % 2", "N\t         1.5000"}, {"SQRT(16)", "N\t         4.0000"},
+      {"2 ** 2", "N\t         4.0000"},  {"MOD(8, 3)", "N\t         2.0000"},
+      {"4/2", "N\t         2"},          {"12.5", "N\t        12.5"},
+      {"ROUND(2.345, 2)", "N\t         2.35"},
   });
 }
 
@@ -112,6 +124,7 @@ TEST_F(Language, BlocksParametersAndAssignment) {
       {"EVAL({|x| x += 'b'}, 'a')", "C\tab"},
       {"EVAL({|d| d++, d}, CTOD('12/31/99'))", "D\t01/01/00"},
       {"EVAL({|| 1, 2})", "N\t         2"},
+      {"(x := y := 3, x + y)", "N\t         6"},
   });
   kv::Value b = ex::compileBlock("{|| nCount := 7 }");
   EXPECT_EQ(b.blockRef()->source, "{|| nCount := 7 }");
@@ -144,6 +157,8 @@ TEST_F(Language, IifEvaluatesOnlyTheChosenBranch) {
       {"iif(1 > 2, 'x', 'y')", "C\ty"},
       {".F. .AND. 1/0", "L\tF"},
       {".T. .OR. nosuchvar", "L\tT"},
+      {".T. .AND. 1", "N\t         1"},
+      {".F. .OR. 'x'", "C\tx"},
   });
   auto r = raised("IIF(1, 2, 3)");
   EXPECT_EQ(r.description, "Argument error");
@@ -187,6 +202,17 @@ TEST_F(Language, ErrorsCarryTheRuntimeDescriptionAndOperation) {
       {"'a' + 1", 1081, "Argument error", "+"},
       {"'a' - 1", 1082, "Argument error", "-"},
       {"'a' * 1", 1083, "Argument error", "*"},
+      {"'a' / 1", 1084, "Argument error", "/"},
+      {"'a' % 1", 1085, "Argument error", "%"},
+      {"'a' ^ 1", 1088, "Argument error", "^"},
+      {"'a' ** 1", 1088, "Argument error", "^"},
+      {"NIL + 1", 1081, "Argument error", "+"},
+      {"'a' != 1", 1072, "Argument error", "<>"},
+      {"'a' # 1", 1072, "Argument error", "<>"},
+      {"'a' <= 1", 1074, "Argument error", "<="},
+      {"'a' > 1", 1075, "Argument error", ">"},
+      {"'a' >= 1", 1076, "Argument error", ">="},
+      {"{|| 1} == {|| 1}", 1070, "Argument error", "=="},
       {"'a' = 1", 1071, "Argument error", "="},
       {"'a' == 1", 1070, "Argument error", "=="},
       {"1 < 'a'", 1073, "Argument error", "<"},
@@ -199,7 +225,10 @@ TEST_F(Language, ErrorsCarryTheRuntimeDescriptionAndOperation) {
       {"{1,2}[-1]", 1132, "Bound error", "array access"},
       {"cText[1]", 1068, "Argument error", "array access"},
       {"{1} = {1}", 1071, "Argument error", "="},
-      {"1 .AND. .T.", 1078, "Argument error", ".AND."},
+      {"1 .AND. .T.", 1066, "Argument error", "conditional"},
+      {"'x' .OR. .T.", 1066, "Argument error", "conditional"},
+      {"IIF(.T. .AND. 1, 1, 2)", 1066, "Argument error", "conditional"},
+      {".NOT. 1", 1077, "Argument error", ".NOT."},
       {"LEN(3)", 1111, "Argument error", "LEN"},
       {"SUBSTR(1, 2)", 1110, "Argument error", "SUBSTR"},
       {"STR('a')", 1099, "Argument error", "STR"},
@@ -246,7 +275,8 @@ TEST_F(Language, TypeLetters) {
       {"NIL", "U"},           {"nosuchvar", "U"},     {"1+", "UE"},
       {"", "UE"},             {"1 + 'a'", "UE"},      {"arr[5]", "UE"},
       {"nosuchfunc()", "UI"}, {"IIF(.T., 'a', 1)", "C"}, {"IIF(.F., 'a', 1)", "N"},
-      {"IIF(1, 'a', 1)", "UE"}, {"arr", "A"},
+      {"IIF(1, 'a', 1)", "UE"}, {"arr", "A"},   {"IIF(.T., 1 + 'a', 1)", "UE"},
+      {"IIF(.F., 1 + 'a', 1)", "N"},
   };
   for (const auto& [text, letter] : cases) EXPECT_EQ(ex::typeOf(text), letter) << text;
   expectShown({{"TYPE('1+')", "C\tUE"}, {"TYPE('arr')", "C\tA"}});
