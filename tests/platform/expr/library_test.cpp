@@ -31,7 +31,7 @@ TEST_F(Library, StrValAndRounding) {
       {"MIN(10.50, 10)", "N\t        10"},      {"MAX(CTOD('01/02/90'), CTOD('01/01/90'))", "D\t01/02/90"},
       {"MOD(-1, 3)", "N\t         2.00"},       {"MOD(1, -3)", "N\t        -2.00"},
       {"MOD(3, -2)", "N\t        -1.00"},       {"STR(MOD(8,3))", "C\t         2.00"},
-      {"STR(SQRT(16))", "C\t         4.00"},
+      {"STR(SQRT(16))", "C\t         4.00"},      {"STR(VAL(''), 3)", "C\t  0"},
   });
   EXPECT_EQ(kvtest::raised("MOD(1, 0)").description, "Zero divisor");
 }
@@ -64,6 +64,10 @@ TEST_F(Library, Strings) {
       {"EMPTY({|| 1})", "L\tF"},                  {"EMPTY(CTOD(''))", "L\tT"},
       {"DESCEND('A') == CHR(191)", "L\tT"},       {"DESCEND(CHR(0)) == CHR(0)", "L\tT"},
       {"DESCEND(5)", "N\t        -5.00"},         {"DESCEND(.T.)", "L\tF"},
+      {"DESCEND(CTOD('01/01/90'))", "N\t   2783915"}, {"RIGHT('abc', 0)", "C\t"},
+      {"RIGHT('abc', 5)", "C\tabc"},                {"RAT('', 'abc')", "N\t         0"},
+      {"ISDIGIT(1)", "L\tF"},                       {"EMPTY('')", "L\tT"},
+      {"EMPTY(.F.)", "L\tT"},                       {"PADR(.T., 3)", "C\t"},
   });
   EXPECT_EQ(kvtest::raised("SPACE(1000000000)").description, "String overflow");
   EXPECT_EQ(kvtest::raised("REPLICATE('ab', 100000000)").description, "String overflow");
@@ -102,7 +106,8 @@ TEST_F(Library, Dates) {
       {"CDOW(CTOD('03/07/99'))", "C\tSunday"},    {"DOW(CTOD('03/07/99'))", "N\t  1"},
       {"DOW(CTOD('03/13/99'))", "N\t  7"},        {"CDOW(CTOD(''))", "C\t"},
       {"CTOD('12/31/99') + 1", "D\t01/01/00"},    {"1 + CTOD('12/31/99')", "D\t01/01/00"},
-      {"DTOC(CTOD('12/14/90'))", "C\t12/14/90"},
+      {"DTOC(CTOD('12/14/90'))", "C\t12/14/90"},   {"CMONTH(CTOD(''))", "C\t"},
+      {"DOW(CTOD(''))", "N\t  0"},                {"STOD('        ')", "D\t  /  /  "},
       // Arithmetic that leaves the calendar, or moves the empty date, gives the empty date.
       {"CTOD('') + 5", "D\t  /  /  "},               {"EMPTY(5 + CTOD(''))", "L\tT"},
       {"DTOS(STOD('99991231') + 1)", "C\t        "},  {"DTOS(STOD('00010101') - 1)", "C\t        "},

@@ -52,6 +52,31 @@ TEST(TextForm, DtocAndCtodUnderSettings) {
   resetSettings();
 }
 
+TEST(TextForm, EveryDateFormatBothWays) {
+  struct FormatCase {
+    DateFormat format;
+    bool century;
+    const char* text;
+    const char* empty;
+  };
+  const FormatCase cases[] = {
+      {DateFormat::American, false, "12/14/90", "  /  /  "}, {DateFormat::Ansi, false, "90.12.14", "  .  .  "},
+      {DateFormat::British, false, "14/12/90", "  /  /  "},  {DateFormat::French, false, "14/12/90", "  /  /  "},
+      {DateFormat::German, false, "14.12.90", "  .  .  "},   {DateFormat::Italian, false, "14-12-90", "  -  -  "},
+      {DateFormat::Japan, false, "90/12/14", "  /  /  "},    {DateFormat::Usa, false, "12-14-90", "  -  -  "},
+      {DateFormat::Ansi, true, "1990.12.14", "    .  .  "},  {DateFormat::British, true, "14/12/1990", "  /  /    "},
+  };
+  for (const auto& c : cases) {
+    resetSettings();
+    settings().dateFormat = c.format;
+    settings().century = c.century;
+    EXPECT_EQ(dtoc(ymd(1990, 12, 14)), c.text);
+    EXPECT_EQ(dtoc(Date{}), c.empty) << c.text;
+    EXPECT_EQ(ctod(c.text), ymd(1990, 12, 14)) << c.text;
+  }
+  resetSettings();
+}
+
 TEST(TextForm, DisplayTextPerType) {
   resetSettings();
   EXPECT_EQ(displayText(Value::num(10.5, 7, 2)), "  10.50");

@@ -82,6 +82,9 @@ TEST(Transform, DatesAndLogicals) {
       {Value::logical(false), "Y", "N"},
       {Value::logical(true), "X", "X"},
       {Value::logical(true), "@R Y/L", "Y/T"},
+      {Value::logical(false), "#", "F"},
+      {Value::logical(true), "@Z", " "},
+      {date(1990, 12, 14), "@R", "12/14/90"},
   });
 }
 
