@@ -146,6 +146,39 @@ TEST_F(TableEval, FieldBlocksAndWorkAreaFunctions) {
   });
 }
 
+// The block texts the designer builds for data actions, colour actions,
+// filters and relation keys compile and give what the cells show.
+TEST_F(TableEval, BlocksTheDesignerBuilds) {
+  auto cell = [](const std::string& text) { return ex::displayText(ex::compileBlock(text).call()); };
+  EXPECT_EQ(cell("{|| CUST->NAME }"), "Alpha               ");
+  EXPECT_EQ(cell("{|| '<memo>' }"), "<memo>");
+  EXPECT_EQ(cell("{|| TRANSFORM(CUST->AMOUNT, \"999.99\") }"), " 10.50");
+  EXPECT_EQ(cell("{|| TRANSFORM(ORDERS->QTY, \"@Z 999\") }"), "  9");
+  Value colours = ex::compileBlock("{|| { 3,12 } }").call();
+  ASSERT_TRUE(colours.isArray());
+  ASSERT_EQ(colours.items().size(), 2u);
+  EXPECT_EQ(colours.items()[1].toDouble(), 12);
+  // Filter conditions with and without blanks inside the braces; "=" compares
+  // whole values, trailing blanks ignored.
+  Value filter = ex::compileBlock("{||CUSTNO = '1000'}");
+  Value spaced = ex::compileBlock("{|| CUSTNO = '1000' }");
+  EXPECT_TRUE(filter.call().logicalValue());
+  EXPECT_TRUE(spaced.call().logicalValue());
+  kv::DBGOTO(2);
+  EXPECT_FALSE(filter.call().logicalValue());
+  EXPECT_EQ(ex::compileBlock("{||CUST->CUSTNO}").call().text(), "1001  ");
+  ex::setMemvar("C", Value::str("10001 "));
+  EXPECT_FALSE(ex::compile("C = '1000'").test());
+  // The unedited filter proposal, empty contents and text that would close the
+  // block early do not compile into a block.
+  for (const char* bad : {"{|| CUSTNO =  }", "{||  }", "{|| 1 }, {|| 2 }"}) {
+    auto err = ex::catchError([&] { ex::compileBlock(bad); });
+    ASSERT_TRUE(err) << bad;
+    EXPECT_EQ(err->subCode, 1449) << bad;
+  }
+  expectShown({{"_FIELD->CUSTNO", "C\t1001  "}});
+}
+
 // Real index keys written by another program compile and give the keys that
 // the index holds: walking the index yields ascending keys and seeking each
 // computed key finds its record.
