@@ -245,6 +245,17 @@ void DbfFile::readRecord(long rec, char* out) {
   }
 }
 
+void DbfFile::copyField(const FieldInfo& f, char* out) {
+  const size_t len = size_t(recordLen_), per = std::max<size_t>(1, (1 << 20) / len);
+  std::vector<char> buf(per * len);
+  for (long rec = 1; rec <= count_;) {
+    size_t n = std::min<size_t>(per, size_t(count_ - rec + 1));
+    file_.readExact(headerLen_ + int64_t(rec - 1) * recordLen_, buf.data(), n * len, "a record");
+    for (size_t i = 0; i < n; ++i, out += f.len) std::memcpy(out, buf.data() + i * len + size_t(f.offset), size_t(f.len));
+    rec += long(n);
+  }
+}
+
 void DbfFile::cachePut(int64_t off, std::string_view bytes) {
   int64_t first = off / int64_t(kBlockSize), last = (off + int64_t(bytes.size())) / int64_t(kBlockSize);
   for (int64_t bn = first; bn <= last; ++bn) {

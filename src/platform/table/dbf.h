@@ -53,6 +53,9 @@ class DbfFile {
 
   // Copies record rec (1 <= rec <= count()) into out (recordLen bytes).
   void readRecord(long rec, char* out);
+  // Copies field f of every record, in record order, into out (count() * f.len
+  // bytes), reading the file in large pieces past the record cache.
+  void copyField(const FieldInfo& f, char* out);
   // The memo text of a stored M field value; throws when the memo file is missing.
   std::string readMemo(std::string_view fieldBytes) const;
   // Writes the memo text and returns the M field bytes that refer to it.

@@ -1,5 +1,8 @@
 // Opening, choosing and building the NTX indexes of a work area.
 #include <algorithm>
+#include <array>
+#include <bit>
+#include <utility>
 #include <cstring>
 
 #include "platform/error.h"
@@ -36,6 +39,115 @@ void openIndex(Area& a, const std::string& path, KeyFn key) {
   }
   ix->key = std::move(key);
   a.indexes.push_back(std::move(ix));
+}
+
+// The field a key text names when it is just a character field of this table
+// ("NAME", "alias->NAME"): its stored bytes are the key.
+const FieldInfo* plainCharField(const Area& a, std::string_view text) {
+  auto trim = [](std::string_view s) {
+    while (!s.empty() && s.front() == ' ') s.remove_prefix(1);
+    while (!s.empty() && s.back() == ' ') s.remove_suffix(1);
+    return s;
+  };
+  auto upper = [](std::string_view s) {
+    std::string u(s);
+    for (char& c : u)
+      if (c >= 'a' && c <= 'z') c = char(c - 'a' + 'A');
+    return u;
+  };
+  text = trim(text);
+  if (auto arrow = text.find("->"); arrow != std::string_view::npos) {
+    std::string alias = upper(trim(text.substr(0, arrow)));
+    if (alias != a.alias && alias != "FIELD" && alias != "_FIELD") return nullptr;
+    text = trim(text.substr(arrow + 2));
+  }
+  int i = a.dbf->fieldIndex(upper(text));
+  if (i < 0) return nullptr;
+  const FieldInfo& f = a.dbf->fields()[size_t(i)];
+  return f.type == 'C' ? &f : nullptr;
+}
+
+// Record numbers of n keys of k bytes (record order in `keys`) sorted by (key
+// bytes, record number); unique keeps the first record of each key.
+//
+// Each byte position is ranked among the values that occur there, so a key
+// packs into the few bits that tell keys apart (a position holding ten digits
+// needs four bits, one where all keys agree none). As many leading positions
+// as fit share a 64-bit word with the record index; a stable radix sort on the
+// key bits keeps equal keys in record order, and positions that did not fit
+// break the remaining ties.
+std::vector<uint32_t> keyOrder(const std::vector<char>& keys, size_t n, size_t k, bool unique) {
+  std::vector<uint32_t> recs;
+  if (n == 0) return recs;
+  const unsigned char* base = reinterpret_cast<const unsigned char*>(keys.data());
+  const size_t scan = std::min<size_t>(k, 16);
+  std::vector<std::array<uint32_t, 256>> hist(scan);
+  for (size_t r = 0; r < n; ++r)
+    for (size_t i = 0; i < scan; ++i) ++hist[i][base[r * k + i]];
+
+  const int recBits = std::bit_width(n - 1);
+  struct Position {
+    size_t at;
+    int bits;
+    std::array<uint8_t, 256> rank;
+  };
+  std::vector<Position> used;
+  int keyBits = 0;
+  size_t covered = 0;
+  for (; covered < scan; ++covered) {
+    Position p{covered, 0, {}};
+    unsigned distinct = 0;
+    for (size_t v = 0; v < 256; ++v)
+      if (hist[covered][v]) p.rank[v] = uint8_t(distinct++);
+    p.bits = std::bit_width(distinct - 1);
+    if (recBits + keyBits + p.bits > 64) break;
+    keyBits += p.bits;
+    if (p.bits > 0) used.push_back(p);
+  }
+
+  std::vector<uint64_t> order(n);
+  for (size_t r = 0; r < n; ++r) {
+    uint64_t x = 0;
+    for (const Position& p : used) x = x << p.bits | p.rank[base[r * k + p.at]];
+    order[r] = x << recBits | r;
+  }
+  if (keyBits > 0) {
+    int passes = (keyBits + 11) / 12, digit = (keyBits + passes - 1) / passes;
+    std::vector<uint64_t> tmp(n);
+    std::vector<uint32_t> start(size_t(1) << digit);
+    for (int shift = recBits; shift < recBits + keyBits; shift += digit) {
+      uint64_t mask = (uint64_t(1) << digit) - 1;
+      std::fill(start.begin(), start.end(), 0);
+      for (uint64_t e : order) ++start[(e >> shift) & mask];
+      uint32_t sum = 0;
+      for (uint32_t& s : start) sum += std::exchange(s, sum);
+      for (uint64_t e : order) tmp[start[(e >> shift) & mask]++] = e;
+      order.swap(tmp);
+    }
+  }
+
+  const uint64_t recMask = (uint64_t(1) << recBits) - 1;
+  auto keyAt = [&](uint64_t e) { return base + (e & recMask) * k; };
+  if (covered < k) {
+    for (size_t i = 0; i < n;) {
+      size_t j = i + 1;
+      while (j < n && order[j] >> recBits == order[i] >> recBits) ++j;
+      if (j - i > 1)
+        std::sort(order.begin() + long(i), order.begin() + long(j), [&](uint64_t x, uint64_t y) {
+          int c = std::memcmp(keyAt(x) + covered, keyAt(y) + covered, k - covered);
+          return c != 0 ? c < 0 : (x & recMask) < (y & recMask);
+        });
+      i = j;
+    }
+  }
+  recs.reserve(n);
+  for (size_t i = 0; i < n; ++i) {
+    if (unique && i > 0 && order[i] >> recBits == order[i - 1] >> recBits &&
+        (covered == k || std::memcmp(keyAt(order[i]), keyAt(order[i - 1]), k) == 0))
+      continue;
+    recs.push_back(uint32_t((order[i] & recMask) + 1));
+  }
+  return recs;
 }
 
 }  // namespace
@@ -102,89 +214,32 @@ void DBCREATEIND(const std::string& file, const std::string& keyText, KeyFn key,
 
   long count = a.dbf->count();
   std::vector<char> keys(static_cast<size_t>(count) * static_cast<size_t>(k));
-  for (long r = 1; r <= count; ++r) {
-    a.recno = r;
-    a.eof = false;
-    a.loaded = false;
-    Value v = key();
-    char* dst = keys.data() + size_t(r - 1) * size_t(k);
-    if (v.type() != probe.type())
-      throw RuntimeError(1020, fileLabel(path) + ": the key expression changes type at record " + std::to_string(r),
-                         fileLabel(path), "DBFNTX");
-    if (v.isText()) {
-      const std::string& t = v.text();
-      size_t n = std::min(t.size(), size_t(k));
-      std::memcpy(dst, t.data(), n);
-      std::memset(dst + n, ' ', size_t(k) - n);
-    } else {
-      std::string b = keyBytes(v, k, dec);
-      std::memcpy(dst, b.data(), size_t(k));
+  const FieldInfo* plain = plainCharField(a, keyText);
+  if (plain && probe.isText() && plain->len == k) {
+    a.dbf->copyField(*plain, keys.data());
+  } else {
+    for (long r = 1; r <= count; ++r) {
+      a.recno = r;
+      a.eof = false;
+      a.loaded = false;
+      Value v = key();
+      char* dst = keys.data() + size_t(r - 1) * size_t(k);
+      if (v.type() != probe.type())
+        throw RuntimeError(1020, fileLabel(path) + ": the key expression changes type at record " + std::to_string(r),
+                           fileLabel(path), "DBFNTX");
+      if (v.isText()) {
+        const std::string& t = v.text();
+        size_t n = std::min(t.size(), size_t(k));
+        std::memcpy(dst, t.data(), n);
+        std::memset(dst + n, ' ', size_t(k) - n);
+      } else {
+        std::string b = keyBytes(v, k, dec);
+        std::memcpy(dst, b.data(), size_t(k));
+      }
     }
   }
-
-  // Order by (key bytes, record number): a big-endian prefix first, then the rest.
-  struct Entry {
-    uint64_t prefix;
-    uint32_t rec;
-  };
-  std::vector<Entry> order(static_cast<size_t>(count));
-  size_t pre = std::min<size_t>(8, size_t(k));
-  for (long r = 0; r < count; ++r) {
-    const unsigned char* p = reinterpret_cast<const unsigned char*>(keys.data()) + size_t(r) * size_t(k);
-    uint64_t x = 0;
-    for (size_t i = 0; i < 8; ++i) x = x << 8 | (i < pre ? p[i] : 0);
-    order[size_t(r)] = Entry{x, uint32_t(r + 1)};
-  }
-  auto keyOf = [&](const Entry& e) { return keys.data() + size_t(e.rec - 1) * size_t(k); };
-  // Stable radix sort on the prefix, 16 bits a pass, keeps equal prefixes in
-  // record order; passes over a digit every key shares are skipped.
-  {
-    std::vector<Entry> tmp(order.size());
-    std::vector<size_t> count(65537);
-    for (int pass = 0; pass < 4; ++pass) {
-      int shift = 16 * pass;
-      std::fill(count.begin(), count.end(), 0);
-      for (const Entry& e : order) ++count[((e.prefix >> shift) & 0xFFFF) + 1];
-      if (std::find(count.begin() + 1, count.end(), order.size()) != count.end()) continue;
-      for (size_t i = 0; i < 65536; ++i) count[i + 1] += count[i];
-      for (const Entry& e : order) tmp[count[(e.prefix >> shift) & 0xFFFF]++] = e;
-      order.swap(tmp);
-    }
-  }
-  if (k > 8) {
-    for (size_t i = 0; i < order.size();) {
-      size_t j = i + 1;
-      while (j < order.size() && order[j].prefix == order[i].prefix) ++j;
-      if (j - i > 1)
-        std::sort(order.begin() + long(i), order.begin() + long(j), [&](const Entry& x, const Entry& y) {
-          int c = std::memcmp(keyOf(x) + 8, keyOf(y) + 8, size_t(k) - 8);
-          return c != 0 ? c < 0 : x.rec < y.rec;
-        });
-      i = j;
-    }
-  }
-
-  // Keys of up to 8 bytes are their prefix, which spares a gather through `keys`.
-  std::vector<char> sorted;
-  std::vector<uint32_t> recs;
-  sorted.reserve(keys.size());
-  recs.reserve(order.size());
-  char buf[8];
-  for (size_t i = 0; i < order.size(); ++i) {
-    const char* kp;
-    if (k <= 8) {
-      for (int b = 0; b < 8; ++b) buf[b] = char(order[i].prefix >> (56 - 8 * b));
-      kp = buf;
-      if (unique && i > 0 && order[i].prefix == order[i - 1].prefix) continue;
-    } else {
-      kp = keyOf(order[i]);
-      if (unique && i > 0 && std::memcmp(kp, keyOf(order[i - 1]), size_t(k)) == 0) continue;
-    }
-    sorted.insert(sorted.end(), kp, kp + k);
-    recs.push_back(order[i].rec);
-  }
-  std::vector<Entry>().swap(order);
-  NtxFile::write(path, keyText, k, dec, unique, sorted, recs);
+  std::vector<uint32_t> recs = keyOrder(keys, size_t(count), size_t(k), unique);
+  NtxFile::write(path, keyText, k, dec, unique, keys, recs);
 
   a.indexes.clear();
   a.order = 0;

@@ -1,8 +1,15 @@
 #include "platform/table/ntx.h"
 
-#include <algorithm>
-#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <utility>
+
+#include "platform/error.h"
 #include "platform/os/os.h"
 
 namespace kv::table {
@@ -245,11 +252,76 @@ uint32_t NtxFile::record(const NtxCursor& c) const {
 
 namespace {
 
+// A new index file written beside its final name and renamed over it once
+// complete, so that a failed build leaves any old index as it was.
+class IndexWriter {
+ public:
+  explicit IndexWriter(const std::string& path)
+      : path_(path), tmp_(os::dirName(path) + "." + os::baseName(path) + ".XXXXXX") {
+    fd_ = ::mkstemp(tmp_.data());
+    if (fd_ < 0) fail("cannot create a temporary file");
+    buf_.reserve(kFlushAt + size_t(kPage));
+  }
+  ~IndexWriter() {
+    if (fd_ >= 0) ::close(fd_);
+    if (!done_) ::unlink(tmp_.c_str());
+  }
+  IndexWriter(const IndexWriter&) = delete;
+  IndexWriter& operator=(const IndexWriter&) = delete;
+
+  // Appends a zeroed page and returns its offset in the file and its bytes.
+  std::pair<uint32_t, char*> newPage() {
+    if (buf_.size() >= kFlushAt) flush();
+    uint32_t off = uint32_t(written_ + int64_t(buf_.size()));
+    buf_.resize(buf_.size() + size_t(kPage), '\0');
+    return {off, buf_.data() + buf_.size() - size_t(kPage)};
+  }
+  // Writes the header page at offset 0 and puts the file in place.
+  void finish(const char* header) {
+    flush();
+    writeAll(header, size_t(kPage), 0);
+    // Keep the permissions of the index being replaced; new files get 0644.
+    struct stat st;
+    ::fchmod(fd_, ::stat(path_.c_str(), &st) == 0 ? (st.st_mode & 07777) : 0644);
+    int fd = std::exchange(fd_, -1);
+    if (::close(fd) != 0) fail("close failed");
+    if (::rename(tmp_.c_str(), path_.c_str()) != 0) fail("rename failed");
+    done_ = true;
+  }
+
+ private:
+  static constexpr size_t kFlushAt = 256 * 1024;
+
+  void flush() {
+    writeAll(buf_.data(), buf_.size(), written_);
+    written_ += int64_t(buf_.size());
+    buf_.clear();
+  }
+  void writeAll(const char* data, size_t n, int64_t at) {
+    for (size_t done = 0; done < n;) {
+      ssize_t w = ::pwrite(fd_, data + done, n - done, at + int64_t(done));
+      if (w < 0 && errno == EINTR) continue;
+      if (w < 0) fail("write failed");
+      done += size_t(w);
+    }
+  }
+  [[noreturn]] void fail(const char* what) const {
+    std::string label = fileLabel(path_);
+    throw RuntimeError(0, label + ": " + what + ": " + std::strerror(errno), label, "DBFNTX");
+  }
+
+  std::string path_, tmp_;
+  int fd_ = -1;
+  bool done_ = false;
+  std::string buf_;
+  int64_t written_ = 0;
+};
+
 struct Builder {
   int k, m;
   const std::vector<char>& keys;
   const std::vector<uint32_t>& recs;
-  std::string out;
+  IndexWriter& out;
 
   // Keys a subtree of height h can hold, saturating.
   uint64_t capacity(int h) const {
@@ -261,36 +333,32 @@ struct Builder {
     return c;
   }
 
-  // Appends one page holding keys at positions pos[0..n) and children ch[0..n].
-  uint32_t page(const std::vector<size_t>& pos, const std::vector<uint32_t>& ch) {
-    uint32_t off = uint32_t(out.size());
-    out.resize(out.size() + size_t(kPage), '\0');
-    char* p = &out[off];
-    int n = int(pos.size());
+  // Appends one page holding the keys at positions [lo, lo + n) of recs, or at
+  // pos when given, with children ch (none for a leaf).
+  uint32_t page(size_t lo, size_t n, const std::vector<size_t>* pos, const std::vector<uint32_t>& ch) {
+    auto [off, p] = out.newPage();
     put16(p, unsigned(n));
     int base = 2 * (m + 2), item = k + 8;
     for (int i = 0; i <= m; ++i) put16(p + 2 + 2 * i, unsigned(base + i * item));
-    for (int i = 0; i <= n; ++i) {
-      char* it = p + base + i * item;
-      put32(it, ch.empty() ? 0 : ch[size_t(i)]);
+    for (size_t i = 0; i <= n; ++i) {
+      char* it = p + base + i * size_t(item);
+      put32(it, ch.empty() ? 0 : ch[i]);
       if (i < n) {
-        put32(it + 4, recs[pos[size_t(i)]]);
-        std::memcpy(it + 8, keys.data() + pos[size_t(i)] * size_t(k), size_t(k));
+        uint32_t rec = recs[pos ? (*pos)[i] : lo + i];
+        put32(it + 4, rec);
+        std::memcpy(it + 8, keys.data() + size_t(rec - 1) * size_t(k), size_t(k));
       }
     }
     return off;
   }
 
   uint32_t build(size_t lo, size_t n, int h) {
-    std::vector<size_t> pos;
-    if (h == 1) {
-      for (size_t i = 0; i < n; ++i) pos.push_back(lo + i);
-      return page(pos, {});
-    }
+    if (h == 1) return page(lo, n, nullptr, {});
     uint64_t sub = capacity(h - 1);
     size_t c = size_t((n + 1 + sub) / (sub + 1));  // smallest c with c*sub + c - 1 >= n
     if (c < 2) c = 2;
     size_t rest = n - (c - 1), each = rest / c, extra = rest % c;
+    std::vector<size_t> pos;
     std::vector<uint32_t> ch;
     size_t at = lo;
     for (size_t j = 0; j < c; ++j) {
@@ -299,7 +367,7 @@ struct Builder {
       at += sz;
       if (j + 1 < c) pos.push_back(at++);
     }
-    return page(pos, ch);
+    return page(0, pos.size(), &pos, ch);
   }
 };
 
@@ -308,13 +376,14 @@ struct Builder {
 void NtxFile::write(const std::string& path, const std::string& keyText, int k, int dec, bool unique,
                     const std::vector<char>& keys, const std::vector<uint32_t>& recs) {
   int m = ntxMaxItems(k);
-  Builder b{k, m, keys, recs, std::string(size_t(kPage), '\0')};
+  IndexWriter out(path);
+  out.newPage();  // the header's place, written last
+  Builder b{k, m, keys, recs, out};
   size_t n = recs.size();
-  b.out.reserve(size_t(kPage) * (n / size_t(std::max(1, m / 2)) + 4));
   int h = 1;
   while (b.capacity(h) < n) ++h;
   uint32_t root = b.build(0, n, h);
-  char* p = b.out.data();
+  char p[kPage] = {};
   put16(p, 6);
   put16(p + 2, 1);
   put32(p + 4, root);
@@ -325,8 +394,8 @@ void NtxFile::write(const std::string& path, const std::string& keyText, int k, 
   put16(p + 20, unsigned(m / 2));
   std::memcpy(p + 22, keyText.data(), std::min<size_t>(keyText.size(), 255));
   p[278] = unique ? 1 : 0;
-  // An index can always be rebuilt: replace it atomically but skip the flush.
-  os::replaceFile(path, b.out, false);
+  // An index can always be rebuilt, so the file is not flushed to disk.
+  out.finish(p);
 }
 
 }  // namespace kv::table

@@ -39,8 +39,9 @@ class NtxFile {
  public:
   // Opens and checks the header page only.
   void open(const std::string& path, bool shared);
-  // Writes a new index file: `keys` holds count keys of k bytes each, `recs` their
-  // record numbers, both already in key order. Replaces any old file.
+  // Writes a new index file: `keys` holds the k-byte key of every record in
+  // record order, `recs` the record numbers to index in key order. Replaces any
+  // old file.
   static void write(const std::string& path, const std::string& keyText, int k, int dec, bool unique,
                     const std::vector<char>& keys, const std::vector<uint32_t>& recs);
 
