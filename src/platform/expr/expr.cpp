@@ -57,6 +57,7 @@ std::string typeOf(std::string_view text) {
   if (e.callsUnknownFunction()) return "UI";
   Value v;
   try {
+    CallGuard guard("TYPE");
     v = e.evaluate();
   } catch (const RuntimeError& err) {
     return (err.subCode() == 1003 || err.subCode() == 1002) ? "U" : "UE";

@@ -40,6 +40,17 @@ using NodePtr = std::unique_ptr<Node>;
 
 [[noreturn]] void argError(int subCode, const std::string& op);
 
+// Counts one level of evaluation that can call itself (a block call, a TYPE()
+// trial); past a fixed depth it throws "Recursion too deep" (1449, `op`)
+// before the native stack can run out.
+class CallGuard {
+ public:
+  explicit CallGuard(const char* op);
+  ~CallGuard();
+  CallGuard(const CallGuard&) = delete;
+  CallGuard& operator=(const CallGuard&) = delete;
+};
+
 // Operator semantics shared by nodes and functions (ops.cpp).
 Value numberResult(double v, int decimals);
 Value arith(char op, const Value& a, const Value& b);  // + - * / % ^

@@ -9,23 +9,12 @@ namespace kv::expr {
 
 namespace {
 
-// Nesting of block calls; a block that calls itself without end is refused
-// before it can exhaust the native stack.
+// Nesting of block calls and TYPE() trials.
 struct CallDepth {
   int depth = 0;
 };
 CallDepth calls;
 constexpr int kMaxCallDepth = 64;
-
-struct CallGuard {
-  CallGuard() {
-    if (++calls.depth > kMaxCallDepth) {
-      --calls.depth;
-      throw RuntimeError(1449, "Recursion too deep", "EVAL");
-    }
-  }
-  ~CallGuard() { --calls.depth; }
-};
 
 [[noreturn]] void noVariable(const std::string& name) { throw RuntimeError(1003, "Variable does not exist", name); }
 
@@ -40,6 +29,15 @@ std::string upperTrimmed(const std::string& s) {
 }
 
 }  // namespace
+
+CallGuard::CallGuard(const char* op) {
+  if (++calls.depth > kMaxCallDepth) {
+    --calls.depth;
+    throw RuntimeError(1449, "Recursion too deep", op);
+  }
+}
+
+CallGuard::~CallGuard() { --calls.depth; }
 
 Value& LocalRef::slot(Frame& f) const {
   Env* e = f.env.get();
@@ -245,7 +243,7 @@ Value BlockLiteral::eval(Frame& f) const {
   std::shared_ptr<Env> outer = f.env;
   return Value::block(
       [body, outer](std::span<const Value> args) -> Value {
-        CallGuard guard;
+        CallGuard guard("EVAL");
         Frame inner;
         if (body->params > 0) {
           inner.env = std::make_shared<Env>();

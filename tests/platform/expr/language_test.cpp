@@ -265,6 +265,9 @@ TEST_F(Language, DeepOrLongTextIsRefusedNotOverflowed) {
   ex::setMemvar("B", kv::Value());
   auto r = raised("(b := {|| EVAL(b)}, EVAL(b))");
   EXPECT_EQ(r.description, "Recursion too deep");
+  // So is a text whose TYPE() trial asks for its own type: the deepest trial
+  // fails ("UE"), every one above it sees a text.
+  expectShown({{"(c := 'TYPE(c)', TYPE(c))", "C\tC"}});
 }
 
 TEST_F(Language, TypeLetters) {
