@@ -177,10 +177,10 @@ void setUpNewArrayWindow(TBrowse& browse, ArrayDefList& defs, kv::Value& AARRAY,
     kv::Value* rows = rowsOf(AARRAY, n);
     if (!rows || !NP.isArray() || n > static_cast<int>(NP.items().size())) return {};
     const kv::Value& pos = NP.items()[n - 1];
-    if (!pos.isNumber()) return {};
-    size_t row = static_cast<size_t>(pos.toDouble());
-    if (row < 1 || row > rows->items().size()) return {};
-    const kv::Value& r = rows->items()[row - 1];
+    // NP is visible to expressions, which may store any number in it.
+    if (!pos.isNumber() || !(pos.toDouble() >= 1 && pos.toDouble() < static_cast<double>(rows->items().size()) + 1))
+      return {};
+    const kv::Value& r = rows->items()[static_cast<size_t>(pos.toDouble()) - 1];
     return r.isArray() && !r.items().empty() ? r.items()[0] : kv::Value();
   };
   auto column = kv::browse::TBCOLUMNNE("", cell);
@@ -219,8 +219,11 @@ void installArrayMovement(TBrowse& browse, kv::Value& AARRAY, kv::Value& NP, int
   browse.setSkipBlock([position, rowCount](long k) -> long {
     kv::Value* p = position();
     if (!p) return 0;
-    long old = p->isNumber() ? static_cast<long>(p->toDouble()) : 1;
-    long moved = std::max(1L, std::min(rowCount(), old + k));
+    // An expression may have stored any number in NP: count from the nearest row.
+    const long count = rowCount();
+    const double stored = p->isNumber() ? p->toDouble() : 1;
+    long old = stored >= 1 && stored <= static_cast<double>(count) ? static_cast<long>(stored) : stored > 1 ? count : 1;
+    long moved = std::max(1L, std::min(count, old + k));
     *p = kv::Value::integer(static_cast<double>(moved));
     return moved - old;
   });

@@ -262,6 +262,25 @@ TEST_F(DesignerTest, ArrayMovementStaysWithinTheWindowsRows) {
   EXPECT_EQ(np.toDouble(), 55);
   b.goTopBlock()();
   EXPECT_EQ(np.toDouble(), 1);
+
+  // Expressions can store any number in np: the cell then shows nothing and the
+  // next skip lands on a row of the window again.
+  for (const char* stored : {"-5", "0", "10^300", "-(10^300)", "56"}) {
+    kv::expr::compile(std::string("np[1] := ") + stored).evaluate();
+    EXPECT_TRUE(b.getColumn(1)->block()().isNil()) << stored;
+    for (long k : {-1L, 0L, 1L}) {
+      kv::expr::compile(std::string("np[1] := ") + stored).evaluate();
+      b.skipBlock()(k);
+      EXPECT_GE(np.toDouble(), 1) << stored << " skip " << k;
+      EXPECT_LE(np.toDouble(), 55) << stored << " skip " << k;
+    }
+  }
+  kv::expr::compile("np[1] := 10^300").evaluate();
+  b.skipBlock()(1);
+  EXPECT_EQ(np.toDouble(), 55);
+  kv::expr::compile("np[1] := -(10^300)").evaluate();
+  b.skipBlock()(-1);
+  EXPECT_EQ(np.toDouble(), 1);
 }
 
 TEST_F(NewBrowse, SetIndexReplacesTheTablesIndexes) {
