@@ -7,6 +7,8 @@
 #include "platform/expr/expr.h"
 #include "platform/expr/settings.h"
 #include "platform/table/table.h"
+#include "platform/error.h"
+#include "platform/widgets/alert.h"
 #include "platform/widgets/get.h"
 #include "shell/help.h"
 #include "shell/mainmenu.h"
@@ -51,8 +53,24 @@ void restoreConsole(const SavedConsole& s) {
   con::flush();
 }
 
+// Runs one designer command. An error that escaped the command (a table changed
+// on disk by another program, say) is shown in an alert instead of ending the
+// program; the answer is then 0, or 27 when the design has no window.
+int runCommand(int code, std::optional<std::string> table = std::nullopt,
+               std::optional<std::string> index = std::nullopt) {
+  try {
+    return designer::KESTROVANE(code, std::move(table), std::move(index));
+  } catch (const kv::RuntimeError& e) {
+    while (con::dispCount() > 0) con::dispEnd();
+    std::string text = e.description();
+    if (!e.operation().empty()) text += ";" + e.operation();
+    kv::widgets::ALERT(text, {"OK"});
+    return designer::design().aBrowses.empty() ? 27 : 0;
+  }
+}
+
 void runMainLoop(int currentKey) {
-  MainMenu menu = buildMainMenu([](int code) { return designer::KESTROVANE(code); }, currentKey);
+  MainMenu menu = buildMainMenu([](int code) { return runCommand(code); }, currentKey);
   int pad = 1;
   while (currentKey != 27) {
     if (pad == 0) {
@@ -60,7 +78,7 @@ void runMainLoop(int currentKey) {
       pad = hotKeyPad(menu, currentKey);
     }
     if (pad != 0) RKMENU(menu.bar, menu.hotKeys, menu.entries, pad, 0);
-    else currentKey = designer::KESTROVANE(currentKey);
+    else currentKey = runCommand(currentKey);
     pad = 0;
   }
 }
@@ -90,7 +108,7 @@ int runDesignerSession(const CommandLine& cl) {
   con::setColor("W/N");
   con::clearRect(0, 0, con::maxRow(), con::maxCol(), con::standardAttr());
   con::setPos(0, 0);
-  runMainLoop(designer::KESTROVANE(305, cl.table, cl.index));
+  runMainLoop(runCommand(305, cl.table, cl.index));
   restoreConsole(saved);
   return 0;
 }
