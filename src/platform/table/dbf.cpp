@@ -206,6 +206,7 @@ bool DbfFile::refresh() {
   for (auto& b : blocks_) b = Block{};
   blockIndex_.clear();
   last_ = nullptr;
+  std::fill(recSlots_.begin(), recSlots_.end(), 0);
   readHeader(false);
   return true;
 }
@@ -234,6 +235,25 @@ const DbfFile::Block& DbfFile::block(int64_t number) {
 void DbfFile::readRecord(long rec, char* out) {
   int64_t off = headerLen_ + int64_t(rec - 1) * recordLen_;
   size_t need = size_t(recordLen_);
+  // Records visited out of file order (index order) are read one by one and
+  // kept in a small cache; a record next to the previous one loads its block.
+  bool near = rec == lastRec_ + 1 || rec == lastRec_ - 1 || rec == lastRec_;
+  lastRec_ = rec;
+  if (!near && !blockIndex_.contains(off / int64_t(kBlockSize))) {
+    if (recSlots_.empty()) {
+      recSlots_.assign(std::clamp<size_t>((1 << 20) / need, 16, 512), 0);
+      recBytes_.resize(recSlots_.size() * need);
+    }
+    size_t slot = size_t(rec) % recSlots_.size();
+    char* cached = recBytes_.data() + slot * need;
+    if (recSlots_[slot] != rec) {
+      recSlots_[slot] = 0;
+      file_.readExact(off, cached, need, ("record " + std::to_string(rec)).c_str());
+      recSlots_[slot] = rec;
+    }
+    std::memcpy(out, cached, need);
+    return;
+  }
   while (need > 0) {
     int64_t bn = off / int64_t(kBlockSize);
     size_t in = size_t(off % int64_t(kBlockSize));
@@ -265,6 +285,7 @@ void DbfFile::cachePut(int64_t off, std::string_view bytes) {
     blockIndex_.erase(it);
   }
   last_ = nullptr;
+  std::fill(recSlots_.begin(), recSlots_.end(), 0);
 }
 
 void DbfFile::touchHeader() {

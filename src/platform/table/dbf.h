@@ -1,6 +1,7 @@
 // One open DBF table and its DBT memo file: header and field descriptors checked
-// on open, records read through a bounded block cache, writes that go straight
-// to the file, and creation of new tables. Knows nothing of work areas.
+// on open, records read through a bounded block cache (and a small cache of
+// records read out of file order), writes that go straight to the file, and
+// creation of new tables. Knows nothing of work areas.
 #pragma once
 
 #include <cstdint>
@@ -54,7 +55,7 @@ class DbfFile {
   // Copies record rec (1 <= rec <= count()) into out (recordLen bytes).
   void readRecord(long rec, char* out);
   // Copies field f of every record, in record order, into out (count() * f.len
-  // bytes), reading the file in large pieces past the record cache.
+  // bytes), reading the file in large pieces past the caches.
   void copyField(const FieldInfo& f, char* out);
   // The memo text of a stored M field value; throws when the memo file is missing.
   std::string readMemo(std::string_view fieldBytes) const;
@@ -95,6 +96,9 @@ class DbfFile {
   std::unordered_map<int64_t, size_t> blockIndex_;
   size_t hand_ = 0;
   const Block* last_ = nullptr;
+  long lastRec_ = 0;
+  std::vector<long> recSlots_;  // record held by each slot of recBytes_, 0 = none
+  std::vector<char> recBytes_;
 };
 
 }  // namespace kv::table
