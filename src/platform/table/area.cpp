@@ -194,6 +194,7 @@ AreaScope::~AreaScope() { selectArea(saved_); }
 uint64_t tableGeneration() { return engine().generation; }
 
 void setChangeCheckInterval(int ms) { engine().checkMs = ms < 0 ? 0 : ms; }
+void setIndexCachePages(size_t pages) { engine().indexCachePages = pages ? pages : kNtxCachePages; }
 
 void resetTables() {
   auto& s = engine();
@@ -201,6 +202,7 @@ void resetTables() {
   selectArea(1);
   s.compiler = nullptr;
   s.checkMs = 50;
+  s.indexCachePages = kNtxCachePages;
   ++s.generation;
 }
 

@@ -50,6 +50,7 @@ struct EngineState {
   KeyCompiler compiler;
   uint64_t generation = 1;
   int checkMs = 50;
+  size_t indexCachePages = kNtxCachePages;
 };
 
 extern EngineState gEngine;

@@ -23,6 +23,7 @@ std::string withNtx(const std::string& file) {
 void openIndex(Area& a, const std::string& path, KeyFn key) {
   auto ix = std::make_unique<OpenIndex>();
   ix->ntx.open(path, a.dbf->shared());
+  ix->ntx.setCacheLimit(engine().indexCachePages);
   if (!key) {
     auto& compiler = engine().compiler;
     if (!compiler)

@@ -17,7 +17,6 @@ namespace kv::table {
 namespace {
 
 constexpr int64_t kPage = 1024;
-constexpr size_t kCachePages = 24 * 1024;  // 24 MiB per index
 constexpr size_t kMaxDepth = 64;
 
 uint16_t u16(const unsigned char* p) { return uint16_t(p[0] | p[1] << 8); }
@@ -81,6 +80,13 @@ void NtxFile::readHeader() {
   hand_ = 0;
 }
 
+void NtxFile::setCacheLimit(size_t pages) {
+  cacheLimit_ = std::max<size_t>(pages, 1);
+  slots_.clear();
+  where_.clear();
+  hand_ = 0;
+}
+
 bool NtxFile::refresh() {
   if (file_.currentSignature() == sig_) return false;
   readHeader();
@@ -111,7 +117,7 @@ PageRef NtxFile::page(uint32_t off) {
     int s = u16(p->bytes + 2 + 2 * i);
     if (s < 2 || s + itemSize_ > kPage) file_.fail("page " + hexOffset(off) + " has an item outside the page");
   }
-  if (slots_.size() < kCachePages) {  // the cache grows to its budget, then recycles
+  if (slots_.size() < cacheLimit_) {  // the cache grows to its budget, then recycles
     slots_.push_back(Slot{off, p, true});
     where_[off] = slots_.size() - 1;
     return p;

@@ -35,6 +35,9 @@ struct NtxCursor {
 // Max keys per page the way the runtime computes it for key size k.
 int ntxMaxItems(int k);
 
+// Pages an index keeps in memory by default (24 MiB).
+constexpr size_t kNtxCachePages = 24 * 1024;
+
 class NtxFile {
  public:
   // Opens and checks the header page only.
@@ -72,6 +75,10 @@ class NtxFile {
   // returns true when it changed (cursors must then be re-positioned).
   bool refresh();
   bool shared() const { return shared_; }
+  // Pages this index may keep in memory (at least 1); the cache grows to this
+  // budget, then recycles the least recently used pages.
+  void setCacheLimit(size_t pages);
+  size_t cachedPages() const { return slots_.size(); }
 
  private:
   void readHeader();
@@ -100,6 +107,7 @@ class NtxFile {
     PageRef page;
     bool used = false;
   };
+  size_t cacheLimit_ = kNtxCachePages;
   std::vector<Slot> slots_;
   std::unordered_map<uint32_t, size_t> where_;
   size_t hand_ = 0;

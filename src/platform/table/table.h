@@ -184,6 +184,10 @@ uint64_t tableGeneration();
 // How often (milliseconds) shared tables check their files for changes by other
 // programs; 0 checks before every operation. Default 50.
 void setChangeCheckInterval(int ms);
+// How many 1 KiB pages each index opened from now on may keep in memory; 0
+// restores the default (24 MiB). Memory for skips and seeks stays within it
+// whatever the index's size.
+void setIndexCachePages(size_t pages);
 // Closes everything and restores the defaults (for tests).
 void resetTables();
 
