@@ -159,7 +159,7 @@ std::string transformLogical(bool b, const Picture& p) {
     return t;
   };
   std::string out;
-  if (p.tmpl.empty()) out = b ? "T" : "F";
+  if (p.tmpl.empty()) out.assign(1, b ? 'T' : 'F');
   else if (p.insertLiterals)
     for (char t : p.tmpl) out += letter(t);
   else out = std::string(1, letter(p.tmpl[0]));
