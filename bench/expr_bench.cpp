@@ -5,6 +5,7 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <string>
@@ -22,6 +23,7 @@ std::string makeTable() {
   static std::string path;
   if (!path.empty()) return path;
   path = (std::filesystem::temp_directory_path() / ("kv_expr_bench_" + std::to_string(getpid()) + ".dbf")).string();
+  std::atexit([] { std::remove(path.c_str()); });
   const int recLen = 1 + 6 + 10, headLen = 32 + 2 * 32 + 1;
   std::string h(32, '\0');
   h[0] = 0x03;
