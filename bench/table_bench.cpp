@@ -2,12 +2,14 @@
 // shuffled order, NAME C(30), AMOUNT N(12,2)) with an NTX on KEY: index build,
 // full skip in key order, random seeks, a locate that matches only the last
 // record, and opening table and index. Each runs with the table exclusive (0)
-// and shared (1); peak memory is reported as a counter.
+// and shared (1); peak memory is reported as a counter, and the memory that
+// skips and seeks take is measured in a child process.
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstdio>
 #include <fstream>
 #include <random>
@@ -22,6 +24,7 @@ constexpr long kRecords = 1000000;
 
 const std::string& dir() {
   static std::string d = [] {
+    if (const char* given = std::getenv("BENCH_DIR")) return std::string(given);
     char tmpl[] = "/tmp/kvbench-XXXXXX";
     return std::string(mkdtemp(tmpl)) + "/";
   }();
@@ -66,7 +69,10 @@ void makeTable() {
     char name[40], amount[20];
     std::snprintf(name, sizeof name, "%-30s", ("Customer " + std::to_string(i)).c_str());
     std::snprintf(amount, sizeof amount, "%12.2f", double(i % 100000) / 4);
-    rec = " " + keyOf(shuffled()[size_t(i)]) + name + amount;
+    rec.assign(1, ' ');
+    rec += keyOf(shuffled()[size_t(i)]);
+    rec += name;
+    rec += amount;
     out << rec;
   }
   out << '\x1A';
@@ -163,10 +169,74 @@ void BM_OpenTableAndIndex(benchmark::State& state) {
   peakMemory(state);
 }
 
+// Resident memory (KiB) of this process: current and peak.
+std::pair<long, long> residentKiB() {
+  std::ifstream in("/proc/self/status");
+  long rss = 0, hwm = 0;
+  for (std::string line; std::getline(in, line);) {
+    if (line.rfind("VmRSS:", 0) == 0) rss = std::stol(line.substr(6));
+    if (line.rfind("VmHWM:", 0) == 0) hwm = std::stol(line.substr(6));
+  }
+  return {rss, hwm};
+}
+
+// Runs in a fresh process that did not build the files (see BM_SkipSeekMemory):
+// opens table and index, skips the whole index, seeks 100,000 random keys and
+// writes its resident memory before and after to the file named in the
+// environment.
+void memoryProbe(benchmark::State& state) {
+  std::string spec = std::getenv("KV_BENCH_MEMORY_PROBE");  // shared:pages:out
+  bool shared = spec[0] == '1';
+  size_t pages = std::stoul(spec.substr(2));
+  std::string out = spec.substr(spec.find(':', 2) + 1);
+  for (auto _ : state) {
+    auto before = residentKiB();
+    openBig(shared, false);
+    kv::setIndexCachePages(pages);
+    kv::DBSETINDEX(dir() + "BIG.NTX");
+    long n = 0;
+    for (kv::DBGOTOP(); !kv::DBEOF(); kv::DBSKIP(1)) n += kv::fieldRaw(1).size() > 0;
+    std::mt19937 rng(7);
+    for (int i = 0; i < 100000; ++i) n += kv::DBSEEK(kv::Value::str(keyOf(long(rng() % kRecords))));
+    auto after = residentKiB();
+    std::ofstream(out) << before.first << ' ' << after.first << ' ' << after.second << ' ' << n << '\n';
+  }
+}
+
+const bool probeRegistered = [] {
+  if (std::getenv("KV_BENCH_MEMORY_PROBE")) benchmark::RegisterBenchmark("MemoryProbe", memoryProbe)->Iterations(1);
+  return true;
+}();
+
+// Memory for skips and seeks, measured in a child process so that the index
+// build of this one does not count. Argument 0/1: exclusive/shared; second
+// argument: index cache pages (0 = the default budget).
+void BM_SkipSeekMemory(benchmark::State& state) {
+  makeIndex();
+  char self[4096];
+  ssize_t len = readlink("/proc/self/exe", self, sizeof self - 1);
+  if (len <= 0) return state.SkipWithError("cannot find this program");
+  self[len] = 0;
+  std::string out = dir() + "probe.txt";
+  long before = 0, after = 0, hwm = 0, n = 0;
+  for (auto _ : state) {
+    std::string cmd = "KV_BENCH_MEMORY_PROBE=" + std::to_string(state.range(0)) + ":" +
+                      std::to_string(state.range(1)) + ":" + out + " BENCH_DIR=" + dir() + " '" + self +
+                      "' --benchmark_filter=MemoryProbe >/dev/null";
+    if (std::system(cmd.c_str()) != 0) return state.SkipWithError("probe failed");
+    std::ifstream(out) >> before >> after >> hwm >> n;
+  }
+  if (n != 2 * kRecords - kRecords + 100000) state.SkipWithError("probe skipped or sought wrongly");
+  state.counters["rss_before_MiB"] = double(before) / 1024;
+  state.counters["rss_after_MiB"] = double(after) / 1024;
+  state.counters["peak_MiB"] = double(hwm) / 1024;
+}
+
 BENCHMARK(BM_IndexBuild)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FullSkip)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RandomSeek)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_LocateLast)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_OpenTableAndIndex)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_SkipSeekMemory)->Args({0, 0})->Args({1, 0})->Args({1, 4096})->Iterations(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace
