@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <cstdio>
 #include <fstream>
+#include <filesystem>
 #include <random>
 #include <string>
 #include <vector>
@@ -22,13 +23,28 @@ namespace {
 
 constexpr long kRecords = 1000000;
 
+// The benchmark's files: a directory given by BENCH_DIR (kept), or a scratch
+// directory of this process, removed when the process ends.
+struct ScratchDir {
+  std::string path;
+  bool owned = false;
+  ScratchDir() {
+    if (const char* given = std::getenv("BENCH_DIR")) {
+      path = given;
+    } else {
+      char tmpl[] = "/tmp/kvbench-XXXXXX";
+      path = std::string(mkdtemp(tmpl)) + "/";
+      owned = true;
+    }
+  }
+  ~ScratchDir() {
+    if (owned) std::filesystem::remove_all(path);
+  }
+};
+
 const std::string& dir() {
-  static std::string d = [] {
-    if (const char* given = std::getenv("BENCH_DIR")) return std::string(given);
-    char tmpl[] = "/tmp/kvbench-XXXXXX";
-    return std::string(mkdtemp(tmpl)) + "/";
-  }();
-  return d;
+  static ScratchDir d;
+  return d.path;
 }
 
 std::string keyOf(long i) {
