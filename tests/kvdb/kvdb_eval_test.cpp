@@ -7,32 +7,14 @@
 #include <fstream>
 #include <string>
 
+#include "kvdb_run.h"
+
 namespace {
 
 namespace fs = std::filesystem;
-
-struct Result {
-  int status;
-  std::string out;
-};
-
-std::string quote(const std::string& s) {
-  std::string q = "'";
-  for (char c : s) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
-  return q + "'";
-}
-
-Result kvdb(const std::string& args) {
-  std::string cmd = std::string(KV_BUILD_DIR) + "/kvdb " + args + " 2>&1";
-  Result r{0, ""};
-  FILE* p = popen(cmd.c_str(), "r");
-  char buf[4096];
-  size_t n;
-  while ((n = fread(buf, 1, sizeof buf, p)) > 0) r.out.append(buf, n);
-  int raw = pclose(p);
-  r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-  return r;
-}
+using kvtest::kvdb;
+using kvtest::quote;
+using kvtest::Result;
 
 struct KvdbEval : ::testing::Test {
   static inline fs::path dir;

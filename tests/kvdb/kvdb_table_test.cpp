@@ -12,33 +12,16 @@
 #include <sstream>
 #include <string>
 
+#include "kvdb_run.h"
+
 namespace {
 
 namespace fs = std::filesystem;
+using kvtest::quote;
+using kvtest::Result;
 
-struct Result {
-  int status;
-  std::string out;
-};
-
-std::string quote(const std::string& s) {
-  std::string q = "'";
-  for (char c : s) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
-  return q + "'";
-}
-
-// Runs kvdb; stdout only, or stdout and stderr together.
-Result kvdb(const std::string& args, bool withErrors = false) {
-  std::string cmd = std::string(KV_BUILD_DIR) + "/kvdb " + args + (withErrors ? " 2>&1" : " 2>/dev/null");
-  Result r{0, ""};
-  FILE* p = popen(cmd.c_str(), "r");
-  char buf[4096];
-  size_t n;
-  while ((n = fread(buf, 1, sizeof buf, p)) > 0) r.out.append(buf, n);
-  int raw = pclose(p);
-  r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-  return r;
-}
+// Runs kvdb; stdout only unless the errors are asked for too.
+Result kvdb(const std::string& args, bool withErrors = false) { return kvtest::kvdb(args, withErrors); }
 
 std::string today() {
   std::time_t t = std::time(nullptr);

@@ -11,6 +11,7 @@
 
 #include "platform/error.h"
 #include "platform/os/os.h"
+#include "platform/table/littleendian.h"
 
 namespace kv::table {
 
@@ -18,13 +19,6 @@ namespace {
 
 constexpr int64_t kPage = 1024;
 constexpr size_t kMaxDepth = 64;
-
-uint16_t u16(const unsigned char* p) { return uint16_t(p[0] | p[1] << 8); }
-uint32_t u32(const unsigned char* p) { return p[0] | p[1] << 8 | p[2] << 16 | uint32_t(p[3]) << 24; }
-void put16(char* p, unsigned v) { p[0] = char(v & 0xFF), p[1] = char(v >> 8 & 0xFF); }
-void put32(char* p, uint32_t v) {
-  for (int i = 0; i < 4; ++i) p[i] = char(v >> (8 * i) & 0xFF);
-}
 
 std::string hexOffset(uint32_t off) {
   char buf[16];
