@@ -1,4 +1,5 @@
 // Value markers, element markers, design-wide markers and block markers.
+#include <cstdio>
 #include <string>
 #include <unordered_map>
 
@@ -59,11 +60,15 @@ const T* element(const std::vector<T>& list, int k) {
   return k >= 1 && k <= int(list.size()) ? &list[size_t(k - 1)] : nullptr;
 }
 
-std::string bareNumber(int n) {
-  std::string s = kv::model::twoPlace(n);
-  while (!s.empty() && s.front() == ' ') s.erase(s.begin());
-  return s;
+// A number for generated code: right-aligned in two places, and written in full
+// when wider, because two asterisks in its place would not compile.
+std::string codeNumber(int n) {
+  char buf[16];
+  std::snprintf(buf, sizeof buf, "%2d", n);
+  return buf;
 }
+
+std::string bareNumber(int n) { return std::to_string(n); }
 
 std::string longDate(int32_t day) {
   static const char* const months[] = {"January", "February", "March",     "April",   "May",      "June",
@@ -84,7 +89,7 @@ std::string relationsText(const kv::model::RelationList& list) {
   return out;
 }
 
-std::string colorPair(int a, int b) { return "{" + kv::model::twoPlace(a) + "," + kv::model::twoPlace(b) + "}"; }
+std::string colorPair(int a, int b) { return "{" + codeNumber(a) + "," + codeNumber(b) + "}"; }
 
 }  // namespace
 
@@ -129,13 +134,12 @@ Expansion Expander::tag(std::string_view marker) {
   if (it == table.end()) return {};
   const GenWindow* w = window();
   const GenColumn* c = column();
-  using kv::model::twoPlace;
   auto number = [&](int n) {
     if (n >= 0 && n <= 99) {
       scratch.assign(1, n >= 10 ? char('0' + n / 10) : ' ');
       scratch.push_back(char('0' + n % 10));
     } else {
-      scratch = twoPlace(n);
+      scratch = codeNumber(n);
     }
     return text(scratch);
   };

@@ -174,6 +174,138 @@ TEST(PrgCheck, LineEndsMustBeCrLfWhenAsked) {
   }
 }
 
+// Generates through a written file, so that the line ends are the ones the
+// generator writes, and returns the file's bytes.
+std::string generateToFile(const std::string& templ, const GenDesign& d, ScriptedHost& host) {
+  const std::string text = readFile(std::string(KV_SOURCE_DIR) + "/assets/templates/" + templ);
+  const std::string path = std::string(KV_BUILD_DIR) + "/prgcheck_out.prg";
+  std::remove(path.c_str());
+  MemoryLineSource src(text);
+  int h = fileOpen(path, 1.0);
+  EXPECT_GE(h, 0) << path;
+  if (h < 0) return {};
+  FileLineSink sink(h);
+  GenResult r = generate(d, src, sink, host, "OUT.PRG");
+  fileClose(h);
+  EXPECT_FALSE(r.error) << templ << ": " << r.reason;
+  std::string bytes = readFile(path);
+  std::remove(path.c_str());
+  return bytes;
+}
+
+GenColumn col(const std::string& contents, std::optional<std::string> heading, const std::string& picture = "") {
+  GenColumn c = column(contents, std::move(heading));
+  c.record.cPicture = picture;
+  return c;
+}
+
+const std::vector<GenTable> kTables = {
+    {{"CUSTOMER", {"CUSTNO", "CUSTNAME"}}, {"CUSTNO", "NAME", "CITY", "CREDIT", "NOTES"}},
+    {{"ORDERS", {"ORDCUST", "ORDNO"}}, {"ORDNO", "CUSTNO", "ORDDATE", "TOTAL"}},
+    {{"ITEMS", {"ITEMORD"}}, {"ORDNO", "ITEMNO", "QTY"}},
+};
+
+// Three windows: relations into two tables, a filter, frozen columns, pictures,
+// colour actions, headings and footings holding every kind of quote, an array
+// window with odd samples, and action keys with odd names, codes and actions.
+GenDesign threeWindows() {
+  GenWindow cust = tableWindow("CUSTOMER", 2,
+                               {col("CUSTOMER->CUSTNO", "No."), col("CUSTOMER->NAME", "He said \"hi\""),
+                                col("CUSTOMER->CREDIT", "it's \"x\" [y]", "@E 999,999.99"),
+                                col("TRIM(CUSTOMER->CITY) + \", \" + NAME", std::nullopt), col("\"<memo>\"", "NOTES")});
+  cust.freeze = 2;
+  cust.relations = {{"CUSTOMER->CUSTNO", "ORDERS", "ORDCUST"}, {"CUSTOMER->CUSTNO", "ITEMS", "NOSUCH"}};
+  cust.columns[1].defColor[0] = 3;
+  cust.columns[1].defColor[1] = 4;
+  cust.columns[2].footing = "Sum 'of' \"credit\"";
+  cust.columns[2].colSep = "";
+  cust.columns[2].headSep = "\xCD";
+  cust.colorSpec = "W+/B,N/W,GR+/B,N/GR";
+
+  GenWindow ord = tableWindow("ORDERS", 1, {col("ORDERS->ORDNO", "Order"), col("ORDDATE", "Date", "@D"),
+                                            col("ORDERS->TOTAL", "Total", "999,999.99")});
+  ord.filter = "CUSTNO = \"C00010\" .AND. TOTAL > 0";
+  ord.columns[2].hasColorBlock = true;
+  ord.columns[2].record.aColorPair = {3, 2};
+  ord.columns[2].width = 12;
+  ord.box.cFrame = "\xC9\xCD\xBB\xBA\xBC\xCD\xC8\xBA";
+
+  GenWindow arr = arrayWindow(3, {{"Say \"x\"", "Char", Value::str("it's \"q\"")},
+                                  {"Amount", "Num", Value::num(-12.5, 8, 1)},
+                                  {"", "Date", Value::date(2449433)},
+                                  {"Ok", "Log", Value::logical(false)}});
+  for (int cc = 1; cc <= 4; ++cc) {
+    GenColumn c = col(kv::model::arrayColumnContents(3, cc), arr.arrayDefs[size_t(cc - 1)].cName);
+    c.record.nArrayCol = cc;
+    arr.columns.push_back(c);
+  }
+  arr.freeze = 1;
+
+  GenDesign d = design({cust, ord, arr}, kTables);
+  d.actionKeys.push_back({-39, "Alt-F10", "<BROWSE>:refreshAll()"});
+  d.actionKeys.push_back({500, "", "<BROWSE>:goTop()"});
+  d.actionKeys.push_back({284, "Alt-Enter \"odd\" <name>", "<EDIT>"});
+  d.actionKeys.push_back({10, "Ctrl-Enter", ""});
+  d.actionKeys.push_back({-47, "Alt-F12", "<BROWSE>:colorRect({1, 1, 1, 1}, {2, 1})"});
+  d.screenRows = 50;
+  return d;
+}
+
+// One array window and no table; the keys without an Esc entry.
+GenDesign oneArrayWindow() {
+  GenWindow arr = arrayWindow(1, {{"Code", "Char", Value::str("AB")}, {"Qty", "Num", Value::integer(0)}});
+  for (int cc = 1; cc <= 2; ++cc) {
+    GenColumn c = col(kv::model::arrayColumnContents(1, cc), arr.arrayDefs[size_t(cc - 1)].cName);
+    c.record.nArrayCol = cc;
+    arr.columns.push_back(c);
+  }
+  GenDesign d = design({arr});
+  d.actionKeys.pop_back();
+  return d;
+}
+
+// One table window as a new window shows it, with no index.
+GenDesign oneTableWindow() {
+  GenWindow w = tableWindow("ITEMS", 1, {col("ITEMS->ORDNO", "ORDNO"), col("ITEMS->QTY", "QTY")});
+  return design({w}, {{{"ITEMS", {}}, {"ORDNO", "ITEMNO", "QTY"}}});
+}
+
+// Numbers wider than two places, as a design file may hold them.
+GenDesign wideNumbers() {
+  GenDesign d = oneTableWindow();
+  d.windows[0].columns[0].width = 120;
+  d.windows[0].columns[1].defColor[0] = 100;
+  d.windows[0].freeze = 150;
+  d.screenRows = 43;
+  return d;
+}
+
+TEST(PrgCheck, TemplatesOverFurtherDesignsPass) {
+  const std::vector<std::pair<const char*, GenDesign>> designs = {{"three windows", threeWindows()},
+                                                                  {"one array window", oneArrayWindow()},
+                                                                  {"one table", oneTableWindow()},
+                                                                  {"wide numbers", wideNumbers()}};
+  for (const auto& [what, d] : designs) {
+    for (const char* templ : {"SINGLE.BRO", "MULTI.BRO"}) {
+      for (bool confirm : {false, true}) {
+        ScriptedHost host;
+        host.answers = {std::string("Title with \"quotes\" and ; */")};
+        host.yesNo = {confirm};
+        const std::string out = generateToFile(templ, d, host);
+        ASSERT_FALSE(out.empty()) << what << " " << templ;
+        auto found = checkProgram(out, {true});
+        EXPECT_TRUE(found.empty()) << what << " through " << templ << (confirm ? " (confirm)" : "") << ":\n"
+                                   << describe(found) << "\n" << out;
+        if (std::string_view(what) == "wide numbers") {
+          for (const char* line : {"   oCol:width := 120\r\n", "   oCol:defColor := {100, 2}\r\n", "   oB:freeze := 150\r\n"})
+            EXPECT_NE(out.find(line), std::string::npos) << line;
+        }
+        if (std::string_view(templ) == "SINGLE.BRO") break;  // asks nothing
+      }
+    }
+  }
+}
+
 TEST(PrgCheck, GoldenProgramsPass) {
   for (const char* name : {"single_customer.prg", "single_demo.prg", "multi_demo.prg"}) {
     const std::string text = readFile(std::string(KV_TEST_DATA) + "/codegen/" + name);

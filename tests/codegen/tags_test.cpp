@@ -57,7 +57,7 @@ TEST(Tags, BrowseWindowMarkers) {
   d.windows[0].freeze = 0;
   d.windows[0].relations = {{}};
   d.windows[0].box.nRight = 100;
-  expectLines(d, {{"<PREFIX>", "ABC"}, {"x <FREEZE>", ""}, {"x <RELATIONS>", ""}, {"<BOXRIGHT>", "**"}});
+  expectLines(d, {{"<PREFIX>", "ABC"}, {"x <FREEZE>", ""}, {"x <RELATIONS>", ""}, {"<BOXRIGHT>", "100"}});
 }
 
 TEST(Tags, RelationsSkipEmptyTriplesWithoutDanglingComma) {
