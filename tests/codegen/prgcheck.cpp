@@ -68,6 +68,7 @@ std::string keyword(std::string_view word) {
     if (u == k) return k;
   }
   if (u.size() < 4) return {};
+  // A cut LOCAL is left out: LOCA could as well begin the command LOCATE.
   for (const char* k : kws) {
     if (std::string_view(k).starts_with(u) && std::string_view(k) != "LOCAL") return k;
   }
