@@ -12,11 +12,13 @@
 #include "platform/expr/expr.h"
 #include "platform/expr/memvars.h"
 #include "platform/widgets/alert.h"
+#include "shell/model/commands.h"
 #include "sources/pickers.h"
 
 namespace kv::designer {
 
 namespace con = kv::console;
+namespace cmd = kv::model::cmd;
 using kv::browse::TBrowse;
 
 namespace {
@@ -63,7 +65,7 @@ void create(Call& call, std::optional<std::string> table, std::optional<std::str
     // "<Load>" in the very first picker: the design comes from a file instead.
     d.aBrowses.clear();
     d.lFirstStart = false;
-    dispatch(518, call, std::nullopt, std::nullopt);
+    dispatch(cmd::LOAD, call, std::nullopt, std::nullopt);
     return;
   }
   if (browse) {
@@ -95,25 +97,25 @@ void stepWindow(TBrowse& from, int (*step)(const std::vector<model::BoxRecord>&,
 // Carries out the command of one code on the current window B.
 void dispatch(int code, Call& call, std::optional<std::string> table, std::optional<std::string> index) {
   model::Design& d = theDesign;
-  if (code == 305) return create(call, std::move(table), std::move(index));
+  if (code == con::K_ALT_N) return create(call, std::move(table), std::move(index));
   if (code == con::K_ESC) {
     call.result = confirmQuit();
     return;
   }
-  if (code == 293) {
+  if (code == con::K_ALT_K) {
     DEFINEKEYS(5, 10, d.aActionKeys);
     return;
   }
-  if (code == 511) {
+  if (code == cmd::GENERATE) {
     if (d.windowCount() > 0) kv::codegen::CODEGEN(d);
     return;
   }
-  if (code == 521) {
+  if (code == cmd::DIRECTORIES) {
     kv::persist::CONFIG();
     return;
   }
-  if (code == 504 || code == 502 || code == 503) {
-    switchRows(code == 504 ? 25 : code == 502 ? 43 : 50);
+  if (code == cmd::MODE_25 || code == cmd::MODE_43 || code == cmd::MODE_50) {
+    switchRows(code == cmd::MODE_25 ? 25 : code == cmd::MODE_43 ? 43 : 50);
     return;
   }
   TBrowse* B = currentBrowse();
@@ -124,7 +126,7 @@ void dispatch(int code, Call& call, std::optional<std::string> table, std::optio
     call.followRelations = follow;
   };
   switch (code) {
-    case 520:
+    case cmd::SET_PRIMARY_INDEX:
       SETINDEX(*B, d.aTables);
       call.stabilize = call.followRelations = true;
       break;
@@ -151,13 +153,13 @@ void dispatch(int code, Call& call, std::optional<std::string> table, std::optio
     case '-':
       stepWindow(*B, PREVBROWSE);
       break;
-    case 300:
+    case con::K_ALT_Z:
       if (!isArrayWindow(*B)) kv::widgets::ALERT("Current browse box is not an array!");
       break;
-    case 501:
+    case cmd::FILTER_SET:
       if (isArrayWindow(*B)) kv::widgets::ALERT("Unable to set a filter on an array");
       break;
-    case 508:
+    case cmd::RELATION_SET:
       if (isArrayWindow(*B)) kv::widgets::ALERT("Unable to set a relation on an array");
       break;
     default:
