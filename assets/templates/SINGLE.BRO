@@ -6,7 +6,8 @@ $QUIT lMore := .F.
 
 PROCEDURE Main()
    LOCAL cScreen := SAVESCREEN(0, 0, MAXROW(), MAXCOL()), cColor := SETCOLOR()
-   LOCAL nRows := MAXROW() + 1
+   LOCAL nRows := MAXROW() + 1, nWin := 1
+   MEMVAR aArray, np
    PRIVATE aArray := ARRAY(<BROWSECNT>), np := AFILL(ARRAY(<BROWSECNT>), 1)
 
    SETMODE(<MAXROW>, 80)
@@ -19,13 +20,19 @@ PROCEDURE Main()
 <IF><RELATION>
    // Relations: related tables follow the record of their parent.
 <ALLBROWSE>
-<ALLRELATIONS>
-   <RELINTO>->(DBSETORDER(<RELORDER>))
-   <ALIAS>->(DBSETRELATION("<RELINTO>", {|| <RELTO> }, "<RELTO>"))
-<ENDRELATIONS>
+   Relate<BROWSENUM>()
 <ENDBROWSE>
 <ENDIF>
-   Browse1()
+   // One window at a time, from the bottom-most up: Tab goes on to the next
+   // window, the quit key ends the program.
+   DO WHILE nWin > 0
+      DO CASE
+<ALLBROWSE>
+      CASE nWin == <BROWSENUM>
+         nWin := Browse<BROWSENUM>()
+<ENDBROWSE>
+      ENDCASE
+   ENDDO
    CLOSE DATABASES
    IF MAXROW() + 1 != nRows
       SETMODE(nRows, 80)
@@ -33,11 +40,28 @@ PROCEDURE Main()
    SETCOLOR(cColor)
    RESTSCREEN(0, 0, MAXROW(), MAXCOL(), cScreen)
    RETURN
+<IF><RELATION>
 <ALLBROWSE>
 
-// Window <BROWSENUM> of <BROWSECNT>
-STATIC PROCEDURE Browse<BROWSENUM>()
-   LOCAL oB, oCol, nKey, lMore := .T., aRow, i
+// The relations of window <BROWSENUM>, keyed on its own table's fields.
+STATIC PROCEDURE Relate<BROWSENUM>()
+   FIELD <FIELDS> IN <ALIAS>
+<ALLRELATIONS>
+   <RELINTO>->(DBSETORDER(<RELORDER>))
+   <ALIAS>->(DBSETRELATION("<RELINTO>", {|| <RELTO> }, "<RELTO>"))
+<ENDRELATIONS>
+   RETURN
+<ENDBROWSE>
+<ENDIF>
+<ALLBROWSE>
+
+// Window <BROWSENUM> of <BROWSECNT>; answers the window to show next, 0 for none.
+STATIC FUNCTION Browse<BROWSENUM>()
+   LOCAL oB, oCol, nKey, lMore := .T., nNext := 0
+<IF><ARRAY>
+   LOCAL aRow, i
+<ENDIF>
+   FIELD <FIELDS> IN <ALIAS>
    MEMVAR aArray, np
 <IF><ARRAY>
    aRow := {}
@@ -105,10 +129,17 @@ STATIC PROCEDURE Browse<BROWSENUM>()
       CASE nKey == K_ESC
          lMore := .F.
 <ENDIF>
+<IF><MULTIBRO>
+      CASE nKey == K_TAB
+         nNext := <BROWSENUM> % <BROWSECNT> + 1
+         lMore := .F.
+<ENDIF>
       ENDCASE
    ENDDO
-   RETURN
+   oB:deHilite()
+   RETURN nNext
 <ENDBROWSE>
+<IF><FILTER>
 
 // Movement that keeps a browse inside the run of records where bCond holds.
 STATIC FUNCTION GoNext(nAsked, bCond)
@@ -151,6 +182,8 @@ STATIC PROCEDURE GoBottom(bCond)
    ENDDO
    DBSKIP(-1)
    RETURN
+<ENDIF>
+<IF><ARRAY>
 
 // Row movement of an array window: np[nB] stays within the rows of aArray[nB].
 STATIC FUNCTION ArrSkip(nAsked, nB)
@@ -159,6 +192,8 @@ STATIC FUNCTION ArrSkip(nAsked, nB)
    nOld := np[nB]
    np[nB] := MAX(1, MIN(LEN(aArray[nB]), np[nB] + nAsked))
    RETURN np[nB] - nOld
+<ENDIF>
+<IFKEY><EDIT>
 
 // Edits the current cell of a field column in place; the column's cargo holds
 // the field's set-get block and the work area the field belongs to.
@@ -178,3 +213,4 @@ STATIC PROCEDURE EditCell(oB)
    ENDIF
    oB:refreshCurrent()
    RETURN
+<ENDIF>

@@ -3,7 +3,8 @@
 
 PROCEDURE Main()
    LOCAL cScreen := SAVESCREEN(0, 0, MAXROW(), MAXCOL()), cColor := SETCOLOR()
-   LOCAL nRows := MAXROW() + 1
+   LOCAL nRows := MAXROW() + 1, nWin := 1
+   MEMVAR aArray, np
    PRIVATE aArray := ARRAY(3), np := AFILL(ARRAY(3), 1)
 
    SET EXACT ON
@@ -13,9 +14,21 @@ PROCEDURE Main()
    USE ORDERS NEW SHARED
    SET INDEX TO ORDCUST, ORDNO
    // Relations: related tables follow the record of their parent.
-   ORDERS->(DBSETORDER(1))
-   CUSTOMER->(DBSETRELATION("ORDERS", {|| CUSTOMER->CUSTNO }, "CUSTOMER->CUSTNO"))
-   Browse1()
+   Relate1()
+   Relate2()
+   Relate3()
+   // One window at a time, from the bottom-most up: Tab goes on to the next
+   // window, the quit key ends the program.
+   DO WHILE nWin > 0
+      DO CASE
+      CASE nWin == 1
+         nWin := Browse1()
+      CASE nWin == 2
+         nWin := Browse2()
+      CASE nWin == 3
+         nWin := Browse3()
+      ENDCASE
+   ENDDO
    CLOSE DATABASES
    IF MAXROW() + 1 != nRows
       SETMODE(nRows, 80)
@@ -24,9 +37,26 @@ PROCEDURE Main()
    RESTSCREEN(0, 0, MAXROW(), MAXCOL(), cScreen)
    RETURN
 
-// Window 1 of 3
-STATIC PROCEDURE Browse1()
-   LOCAL oB, oCol, nKey, lMore := .T., aRow, i
+// The relations of window 1, keyed on its own table's fields.
+STATIC PROCEDURE Relate1()
+   FIELD CUSTNO, NAME, CITY, STATE, PHONE, SINCE, CREDIT, ACTIVE, NOTES IN CUSTOMER
+   ORDERS->(DBSETORDER(1))
+   CUSTOMER->(DBSETRELATION("ORDERS", {|| CUSTOMER->CUSTNO }, "CUSTOMER->CUSTNO"))
+   RETURN
+
+// The relations of window 2, keyed on its own table's fields.
+STATIC PROCEDURE Relate2()
+   FIELD ORDNO, CUSTNO, ORDDATE, SHIPDATE, SHIPPED, TOTAL IN ORDERS
+   RETURN
+
+// The relations of window 3, keyed on its own table's fields.
+STATIC PROCEDURE Relate3()
+   RETURN
+
+// Window 1 of 3; answers the window to show next, 0 for none.
+STATIC FUNCTION Browse1()
+   LOCAL oB, oCol, nKey, lMore := .T., nNext := 0
+   FIELD CUSTNO, NAME, CITY, STATE, PHONE, SINCE, CREDIT, ACTIVE, NOTES IN CUSTOMER
    MEMVAR aArray, np
    SELECT CUSTOMER
    oB := TBrowseDB( 3,  2, 11, 44)
@@ -101,13 +131,18 @@ STATIC PROCEDURE Browse1()
       CASE nKey == -1
          // F2
          EditCell(oB)
+      CASE nKey == K_TAB
+         nNext := 1 % 3 + 1
+         lMore := .F.
       ENDCASE
    ENDDO
-   RETURN
+   oB:deHilite()
+   RETURN nNext
 
-// Window 2 of 3
-STATIC PROCEDURE Browse2()
-   LOCAL oB, oCol, nKey, lMore := .T., aRow, i
+// Window 2 of 3; answers the window to show next, 0 for none.
+STATIC FUNCTION Browse2()
+   LOCAL oB, oCol, nKey, lMore := .T., nNext := 0
+   FIELD ORDNO, CUSTNO, ORDDATE, SHIPDATE, SHIPPED, TOTAL IN ORDERS
    MEMVAR aArray, np
    SELECT ORDERS
    oB := TBrowseDB(14,  2, 21, 44)
@@ -191,13 +226,18 @@ STATIC PROCEDURE Browse2()
       CASE nKey == -1
          // F2
          EditCell(oB)
+      CASE nKey == K_TAB
+         nNext := 2 % 3 + 1
+         lMore := .F.
       ENDCASE
    ENDDO
-   RETURN
+   oB:deHilite()
+   RETURN nNext
 
-// Window 3 of 3
-STATIC PROCEDURE Browse3()
-   LOCAL oB, oCol, nKey, lMore := .T., aRow, i
+// Window 3 of 3; answers the window to show next, 0 for none.
+STATIC FUNCTION Browse3()
+   LOCAL oB, oCol, nKey, lMore := .T., nNext := 0
+   LOCAL aRow, i
    MEMVAR aArray, np
    aRow := {}
    // Element 1: Code
@@ -289,9 +329,13 @@ STATIC PROCEDURE Browse3()
       CASE nKey == -1
          // F2
          EditCell(oB)
+      CASE nKey == K_TAB
+         nNext := 3 % 3 + 1
+         lMore := .F.
       ENDCASE
    ENDDO
-   RETURN
+   oB:deHilite()
+   RETURN nNext
 
 // Movement that keeps a browse inside the run of records where bCond holds.
 STATIC FUNCTION GoNext(nAsked, bCond)
