@@ -110,6 +110,17 @@ void editedKeys() {
     if (k.nKey == con::K_ENTER) k.cAction = "<BROWSE>:down()";
 }
 
+// A table window above an array window made as Alt-N makes one ("<Array>" is
+// the first entry of the table picker): the single-window program starts in the
+// array window, the multi-window one reaches it by Tab.
+void arrayBesideTable() {
+  openWindow("PARTS", "PARTNO");
+  con::pushKey(con::K_ENTER);
+  kv::designer::KESTROVANE(con::K_ALT_N);
+  placeWindow(1, {1, 0, 14, 60, kv::model::kSingleFrame, "", "", 2}, "W+/BG,N/W");
+  placeWindow(2, {9, 50, 23, 79, std::string(con::B_DOUBLE), "", "", 1}, "W+/G,N/W");
+}
+
 const ActionStep kEditCell{"Enter edits the cell (EditCell), Esc leaves it unchanged", {"Enter", "Escape"}, 0};
 
 }  // namespace
@@ -121,6 +132,7 @@ const std::vector<DesignCase>& provenDesigns() {
       {"Rows43", 43, tallWindow43, {kEditCell}},
       {"Rows50", 50, tallWindow50, {kEditCell}},
       {"ColumnSettings", 25, columnSettings, {kEditCell}},
+      {"ArrayBesideTable", 25, arrayBesideTable, {}},
       {"EditedKeys", 25, editedKeys,
        {{"F3 bound to goBottom", {"F3"}, con::K_CTRL_PGDN}, {"Enter bound to down", {"Enter"}, con::K_DOWN}}},
   };

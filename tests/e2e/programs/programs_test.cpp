@@ -198,6 +198,17 @@ class GeneratedProgram : public ::testing::TestWithParam<Pair> {
     return last;
   }
 
+  // Replaces a line of the template copy that the generation will read.
+  void breakTemplateLine(const std::string& line, const std::string& broken) {
+    const fs::path file = root_ / "templates" / GetParam().templ;
+    std::ifstream in(file, std::ios::binary);
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const size_t at = text.find(line + "\n");
+    ASSERT_NE(at, std::string::npos) << line;
+    text.replace(at, line.size(), broken);
+    std::ofstream(file, std::ios::binary | std::ios::trunc) << text;
+  }
+
   fs::path root_;
   con::MemoryTerminal* term_ = nullptr;
   std::vector<Expected> expected_;
@@ -229,6 +240,57 @@ TEST_P(GeneratedProgram, CompilesCleanAndShowsThePreview) {
                               << diff << "\nallowed for: " << runtimeAllowances().front().name << "\n"
                               << session.dump();
   }
+}
+
+// The suite fails where a template goes wrong: a broken template line makes the
+// compiler's finding name the generated line that came from it.
+using BrokenTemplate = GeneratedProgram;
+
+TEST_P(BrokenTemplate, FailsOnTheGeneratedLineOfTheBrokenTemplateLine) {
+  breakTemplateLine("   oB:colSep := <COLSEP>", "   oB:colSep := <COLSEP> +");
+  GetParam().design->build();
+  showDesign(topWindow());
+  const std::string program = generate();
+  ASSERT_FALSE(program.empty());
+  const Compiled compiled = compileProgram((root_ / "program").string(), program, "prog");
+  EXPECT_FALSE(compiled.ok);
+  std::ifstream in(root_ / "program" / program, std::ios::binary);
+  int n = 0, broken = 0;
+  for (std::string line; std::getline(in, line) && !broken;) {
+    ++n;
+    if (line.find("oB:colSep := ") != std::string::npos) broken = n;
+  }
+  ASSERT_GT(broken, 0);
+  EXPECT_NE(compiled.report.find("(" + std::to_string(broken) + ") "), std::string::npos) << compiled.report;
+  EXPECT_NE(compiled.report.find("line " + std::to_string(broken) + ":    oB:colSep := "), std::string::npos)
+      << compiled.report;
+}
+
+INSTANTIATE_TEST_SUITE_P(OneWindow, BrokenTemplate,
+                         ::testing::Values(Pair{"SINGLE.BRO", &provenDesigns().front()},
+                                           Pair{"MULTI.BRO", &provenDesigns().front()}),
+                         [](const ::testing::TestParamInfo<Pair>& info) {
+                           return info.param.templ.substr(0, info.param.templ.find('.'));
+                         });
+
+// The generator's golden programs (designs with relations, filters, array
+// elements, colour actions and frozen columns) compile clean as well.
+TEST(GoldenPrograms, CompileClean) {
+  if (!harbourDir()) GTEST_SKIP() << "../shared/harbour is not here: generated programs are not compiled";
+  const fs::path dir = fs::temp_directory_path() / ("kv-golden-" + std::to_string(::getpid()));
+  fs::remove_all(dir);
+  fs::create_directories(dir);
+  int compiled = 0;
+  for (const auto& e : fs::directory_iterator(fs::path(KV_TEST_DATA) / "codegen")) {
+    if (e.path().extension() != ".prg") continue;
+    std::string name = e.path().stem().string();
+    for (char& c : name) c = char(std::toupper(static_cast<unsigned char>(c)));
+    fs::copy_file(e.path(), dir / (name + ".PRG"));
+    const Compiled c = compileProgram(dir.string(), name + ".PRG", "prog" + std::to_string(++compiled));
+    EXPECT_TRUE(c.ok) << e.path() << " does not compile clean:\n" << c.report;
+  }
+  EXPECT_GT(compiled, 0);
+  fs::remove_all(dir);
 }
 
 INSTANTIATE_TEST_SUITE_P(Templates, GeneratedProgram, ::testing::ValuesIn(allPairs()),
