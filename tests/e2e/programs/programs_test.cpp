@@ -2,7 +2,8 @@
 // list, the program is generated as Generate Browse does it, compiled by the test
 // compiler in its strict Clipper 5 mode with warnings as errors, run in tmux on a
 // copy of the tables, and its screen compared cell for cell, text and colours,
-// with the designer's preview after each key.
+// with the designer's preview after each key. The source is also read by the
+// checker for what Clipper 5.2 refuses and the test compiler accepts.
 #include <gtest/gtest.h>
 
 #include <unistd.h>
@@ -13,6 +14,7 @@
 #include <thread>
 
 #include "../tmux_session.h"
+#include "codegen/prgcheck.h"
 #include "designer/designer.h"
 #include "designs.h"
 #include "harbour.h"
@@ -227,6 +229,11 @@ TEST_P(GeneratedProgram, CompilesCleanAndShowsThePreview) {
   ASSERT_FALSE(program.empty()) << "no program generated\n" << con::dumpScreen();
   recordPreviews();
 
+  std::ifstream in(root_ / "program" / program, std::ios::binary);
+  const std::string source((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  const auto findings = kv::prgcheck::checkProgram(source, {.requireCrLf = true});
+  EXPECT_TRUE(findings.empty()) << program << " holds what Clipper 5.2 would refuse:\n"
+                                << kv::prgcheck::describe(findings);
   const Compiled compiled = compileProgram((root_ / "program").string(), program, "prog");
   ASSERT_TRUE(compiled.ok) << program << " from " << GetParam().templ << " does not compile clean:\n"
                            << compiled.report;
