@@ -36,9 +36,11 @@ void placeWindow(int b, BoxRecord box, const std::string& colorSpec) {
 
 kv::browse::TBColumn& columnOf(int b, int pos) { return *design().aBrowses[size_t(b - 1)]->getColumn(pos); }
 
-// A picture as Picture Clause sets it: on the column record and in the data action.
-void setPicture(kv::browse::TBColumn& col, const std::string& picture) {
+// Contents and picture as Contents Edit and Picture Clause set them: on the
+// column record and in the data action built from both.
+void setContents(kv::browse::TBColumn& col, std::optional<std::string> contents, const std::string& picture) {
   auto record = std::any_cast<kv::model::ColumnRecord>(col.cargo());
+  if (contents) record.cContents = *contents;
   record.cPicture = picture;
   col.setBlock(kv::browse::dataBlockOf(kv::expr::compileBlock(*kv::sources::GENBLOCK(record.cContents, picture))));
   col.setCargo(record);
@@ -79,7 +81,8 @@ void tallWindow50() {
 }
 
 // Headings and footings over several lines, the browse's and a column's own
-// separators, pictures, widths, frozen columns and colours of each kind.
+// separators, pictures, widths, frozen columns, colours of each kind, and
+// contents that are expressions.
 void columnSettings() {
   openWindow("CUSTOMER", "CUSTNO");
   auto& b = *design().aBrowses[0];
@@ -94,9 +97,12 @@ void columnSettings() {
   columnOf(1, 2).setFooting("Name cut");
   columnOf(1, 3).setColSep(" \xBA ");
   columnOf(1, 3).setHeading("City;where;based");
-  setPicture(columnOf(1, 7), "999,999.99");
+  setContents(columnOf(1, 7), std::nullopt, "999,999.99");
   setColorAction(columnOf(1, 7), 5, 2);
-  setPicture(columnOf(1, 4), "!!");
+  setContents(columnOf(1, 4), std::nullopt, "!!");
+  setContents(columnOf(1, 6), "YEAR(SINCE)", "");
+  columnOf(1, 6).setHeading("Since");
+  setContents(columnOf(1, 8), "UPPER(LEFT(CITY, 3)) + IIF(ACTIVE, '*', ' ')", "");
   columnOf(1, 5).setHeadSep("\xC4\xC5\xC4");
   b.configure();
 }

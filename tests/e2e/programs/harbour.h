@@ -8,6 +8,9 @@
 
 namespace kv::e2e {
 
+// Why the tests that need the compiler skip on a machine without it.
+inline constexpr const char* kNoCompiler = "../shared/harbour is not here: generated programs are not compiled";
+
 // The compiler's directory, or nothing when this machine has none.
 std::optional<std::string> harbourDir();
 

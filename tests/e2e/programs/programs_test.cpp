@@ -87,7 +87,7 @@ void copyTables(const fs::path& to) {
 class GeneratedProgram : public ::testing::TestWithParam<Pair> {
  protected:
   void SetUp() override {
-    if (!harbourDir()) GTEST_SKIP() << "../shared/harbour is not here: generated programs are not compiled";
+    if (!harbourDir()) GTEST_SKIP() << kNoCompiler;
     root_ = fs::temp_directory_path() / ("kv-programs-" + std::to_string(::getpid()));
     fs::remove_all(root_);
     copyTables(root_ / "design");
@@ -283,7 +283,7 @@ INSTANTIATE_TEST_SUITE_P(OneWindow, BrokenTemplate,
 // The generator's golden programs (designs with relations, filters, array
 // elements, colour actions and frozen columns) compile clean as well.
 TEST(GoldenPrograms, CompileClean) {
-  if (!harbourDir()) GTEST_SKIP() << "../shared/harbour is not here: generated programs are not compiled";
+  if (!harbourDir()) GTEST_SKIP() << kNoCompiler;
   const fs::path dir = fs::temp_directory_path() / ("kv-golden-" + std::to_string(::getpid()));
   fs::remove_all(dir);
   fs::create_directories(dir);
