@@ -56,8 +56,52 @@ STATIC PROCEDURE Relate<BROWSENUM>()
 <ALLBROWSE>
 
 // Window <BROWSENUM> of <BROWSECNT>; answers the window to show next, 0 for none.
+// Its browse is built on the first visit and kept, with its place, for the next.
 STATIC FUNCTION Browse<BROWSENUM>()
-   LOCAL oB, oCol, nKey, lMore := .T., nNext := 0
+   STATIC oB
+   LOCAL nKey, lMore := .T., nNext := 0
+   FIELD <FIELDS> IN <ALIAS>
+   MEMVAR aArray, np
+   IF oB == NIL
+      oB := Build<BROWSENUM>()
+   ENDIF
+<IF><ARRAY>
+<ELSE>
+   SELECT <ALIAS>
+<ENDIF>
+   oB:refreshAll()
+   DISPBOX(<BOXTOP>, <BOXLEFT>, <BOXBOTTOM>, <BOXRIGHT>, SPACE(9), <INSIDECOLOR>)
+   DISPBOX(<BOXTOP>, <BOXLEFT>, <BOXBOTTOM>, <BOXRIGHT>, <BOXTYPE>, <OUTLINECOLOR>)
+   DO WHILE lMore
+      DO WHILE !oB:stabilize() .AND. NEXTKEY() == 0
+      ENDDO
+      nKey := INKEY(0)
+      DO CASE
+<ALLKEYS>
+      CASE nKey == <INKEY>
+         // <KEY>
+         <ACTION>
+<ENDKEYS>
+<IFKEY><QUIT>
+<ELSE>
+      CASE nKey == K_ESC
+         lMore := .F.
+<ENDIF>
+<IF><MULTIBRO>
+      CASE nKey == K_TAB
+         nNext := <BROWSENUM> % <BROWSECNT> + 1
+         lMore := .F.
+<ENDIF>
+      ENDCASE
+   ENDDO
+   oB:deHilite()
+   RETURN nNext
+<ENDBROWSE>
+<ALLBROWSE>
+
+// The browse of window <BROWSENUM> with its columns.
+STATIC FUNCTION Build<BROWSENUM>()
+   LOCAL oB, oCol
 <IF><ARRAY>
    LOCAL aRow, i
 <ENDIF>
@@ -111,33 +155,7 @@ STATIC FUNCTION Browse<BROWSENUM>()
    oB:addColumn(oCol)
 <ENDCOLUMNS>
    oB:freeze := <FREEZE>
-
-   DISPBOX(<BOXTOP>, <BOXLEFT>, <BOXBOTTOM>, <BOXRIGHT>, SPACE(9), <INSIDECOLOR>)
-   DISPBOX(<BOXTOP>, <BOXLEFT>, <BOXBOTTOM>, <BOXRIGHT>, <BOXTYPE>, <OUTLINECOLOR>)
-   DO WHILE lMore
-      DO WHILE !oB:stabilize() .AND. NEXTKEY() == 0
-      ENDDO
-      nKey := INKEY(0)
-      DO CASE
-<ALLKEYS>
-      CASE nKey == <INKEY>
-         // <KEY>
-         <ACTION>
-<ENDKEYS>
-<IFKEY><QUIT>
-<ELSE>
-      CASE nKey == K_ESC
-         lMore := .F.
-<ENDIF>
-<IF><MULTIBRO>
-      CASE nKey == K_TAB
-         nNext := <BROWSENUM> % <BROWSECNT> + 1
-         lMore := .F.
-<ENDIF>
-      ENDCASE
-   ENDDO
-   oB:deHilite()
-   RETURN nNext
+   RETURN oB
 <ENDBROWSE>
 <IF><FILTER>
 

@@ -28,28 +28,17 @@ PROCEDURE Main()
    RETURN
 
 // Window 1 of 1; answers the window to show next, 0 for none.
+// Its browse is built on the first visit and kept, with its place, for the next.
 STATIC FUNCTION Browse1()
-   LOCAL oB, oCol, nKey, lMore := .T., nNext := 0
+   STATIC oB
+   LOCAL nKey, lMore := .T., nNext := 0
    FIELD CUSTNO, NAME, CITY, STATE, PHONE, SINCE, CREDIT, ACTIVE, NOTES IN CUSTOMER
    MEMVAR aArray, np
+   IF oB == NIL
+      oB := Build1()
+   ENDIF
    SELECT CUSTOMER
-   oB := TBrowseDB( 6,  3, 19, 59)
-   oB:colorSpec := "W+/BG,N/W"
-   oB:colSep := " ³ "
-   oB:headSep := "ÄÂÄ"
-   oB:footSep := ""
-   oCol := TBColumnNew("CUSTNO", {|| CUSTOMER->CUSTNO })
-   oCol:cargo := {FIELDWBLOCK("CUSTNO", SELECT("CUSTOMER")), SELECT("CUSTOMER")}
-   oB:addColumn(oCol)
-   oCol := TBColumnNew("Customer;Name", {|| CUSTOMER->NAME })
-   oCol:cargo := {FIELDWBLOCK("NAME", SELECT("CUSTOMER")), SELECT("CUSTOMER")}
-   oB:addColumn(oCol)
-   oCol := TBColumnNew("Credit", {|| TRANSFORM(CUSTOMER->CREDIT, "@E 999,999.99") })
-   oCol:cargo := {FIELDWBLOCK("CREDIT", SELECT("CUSTOMER")), SELECT("CUSTOMER")}
-   oB:addColumn(oCol)
-   oCol := TBColumnNew("NOTES", {|| "<memo>" })
-   oB:addColumn(oCol)
-
+   oB:refreshAll()
    DISPBOX( 5,  2, 20, 60, SPACE(9), "W+/BG")
    DISPBOX( 5,  2, 20, 60, "ÚÄ¿³ÙÄÀ³", "W+/BG")
    DO WHILE lMore
@@ -109,6 +98,30 @@ STATIC FUNCTION Browse1()
    ENDDO
    oB:deHilite()
    RETURN nNext
+
+// The browse of window 1 with its columns.
+STATIC FUNCTION Build1()
+   LOCAL oB, oCol
+   FIELD CUSTNO, NAME, CITY, STATE, PHONE, SINCE, CREDIT, ACTIVE, NOTES IN CUSTOMER
+   MEMVAR aArray, np
+   SELECT CUSTOMER
+   oB := TBrowseDB( 6,  3, 19, 59)
+   oB:colorSpec := "W+/BG,N/W"
+   oB:colSep := " ³ "
+   oB:headSep := "ÄÂÄ"
+   oB:footSep := ""
+   oCol := TBColumnNew("CUSTNO", {|| CUSTOMER->CUSTNO })
+   oCol:cargo := {FIELDWBLOCK("CUSTNO", SELECT("CUSTOMER")), SELECT("CUSTOMER")}
+   oB:addColumn(oCol)
+   oCol := TBColumnNew("Customer;Name", {|| CUSTOMER->NAME })
+   oCol:cargo := {FIELDWBLOCK("NAME", SELECT("CUSTOMER")), SELECT("CUSTOMER")}
+   oB:addColumn(oCol)
+   oCol := TBColumnNew("Credit", {|| TRANSFORM(CUSTOMER->CREDIT, "@E 999,999.99") })
+   oCol:cargo := {FIELDWBLOCK("CREDIT", SELECT("CUSTOMER")), SELECT("CUSTOMER")}
+   oB:addColumn(oCol)
+   oCol := TBColumnNew("NOTES", {|| "<memo>" })
+   oB:addColumn(oCol)
+   RETURN oB
 
 // Edits the current cell of a field column in place; the column's cargo holds
 // the field's set-get block and the work area the field belongs to.

@@ -181,10 +181,15 @@ class GeneratedProgram : public ::testing::TestWithParam<Pair> {
       if (a.designerKey) designer(a.designerKey);
       expect(a.name, a.programKeys);
     }
-    designer(con::K_TAB);
-    expect("Tab to the next window", {"Tab"});
+    // Tab through every window and back to the first, each keeping its place.
+    for (int i = 1; i <= kv::designer::design().windowCount(); ++i) {
+      designer(con::K_DOWN);
+      expect("Down before Tab number " + std::to_string(i), {"Down"});
+      designer(con::K_TAB);
+      expect("Tab number " + std::to_string(i), {"Tab"});
+    }
     designer(con::K_DOWN);
-    expect("Down in the window reached by Tab", {"Down"});
+    expect("Down after the last Tab", {"Down"});
   }
 
   // Waits until the program's screen matches (it settles on the preview), or
