@@ -127,6 +127,14 @@ void arrayBesideTable() {
   placeWindow(2, {9, 50, 23, 79, std::string(con::B_DOUBLE), "", "", 1}, "W+/G,N/W");
 }
 
+// Two windows on one table share its work area and record pointer.
+void twoViewsOfOneTable() {
+  openWindow("CUSTOMER", "CUSTNAME");
+  openWindow("CUSTOMER", "");
+  placeWindow(1, {0, 0, 11, 79, kv::model::kSingleFrame, "", "", 1}, "W+/BG,N/W");
+  placeWindow(2, {12, 0, 24, 79, kv::model::kSingleFrame, "", "", 2}, "W+/G,N/W");
+}
+
 const ActionStep kEditCell{"Enter edits the cell (EditCell), Esc leaves it unchanged", {"Enter", "Escape"}, 0};
 
 }  // namespace
@@ -139,6 +147,7 @@ const std::vector<DesignCase>& provenDesigns() {
       {"Rows50", 50, tallWindow50, {kEditCell}},
       {"ColumnSettings", 25, columnSettings, {kEditCell}},
       {"ArrayBesideTable", 25, arrayBesideTable, {}},
+      {"TwoViewsOfOneTable", 25, twoViewsOfOneTable, {kEditCell}},
       {"EditedKeys", 25, editedKeys,
        {{"F3 bound to goBottom", {"F3"}, con::K_CTRL_PGDN}, {"Enter bound to down", {"Enter"}, con::K_DOWN}}},
   };
