@@ -16,12 +16,12 @@
 #include "../tmux_session.h"
 #include "codegen/prgcheck.h"
 #include "designer/designer.h"
+#include "designer/fixture.h"
 #include "designs.h"
 #include "harbour.h"
 #include "persist/config.h"
 #include "platform/console/console.h"
 #include "platform/console/keys.h"
-#include "platform/console/memory_terminal.h"
 #include "platform/expr/expr.h"
 #include "platform/expr/settings.h"
 #include "platform/table/table.h"
@@ -108,7 +108,9 @@ class GeneratedProgram : public ::testing::TestWithParam<Pair> {
     kv::persist::resetConfig();
     kv::persist::setStoredPath("KV_BRO", (root_ / "templates").string() + "/");
     kv::persist::setStoredPath("KV_PRG", (root_ / "program").string() + "/");
-    term_ = &con::installMemoryTerminal(rows(), true);
+    auto term = std::make_unique<kvtest::RecordingTerminal>(true);
+    term_ = term.get();
+    con::install(std::move(term), rows());
     kv::model::KVISCOLOR(true);
     kv::designer::resetDesign();
   }
@@ -166,6 +168,7 @@ class GeneratedProgram : public ::testing::TestWithParam<Pair> {
     then(con::K_ENTER);
     for (int k : keys) term_->pushKey(k);
     designer(kv::model::cmd::GENERATE);
+    EXPECT_TRUE(term_->everShown("Source generated")) << "the generation did not complete";
     for (const auto& e : fs::directory_iterator(root_ / "program"))
       if (e.path().extension() == ".PRG") return e.path().filename().string();
     return "";
@@ -217,7 +220,7 @@ class GeneratedProgram : public ::testing::TestWithParam<Pair> {
   }
 
   fs::path root_;
-  con::MemoryTerminal* term_ = nullptr;
+  kvtest::RecordingTerminal* term_ = nullptr;
   std::vector<Expected> expected_;
 };
 
@@ -247,9 +250,11 @@ TEST_P(GeneratedProgram, CompilesCleanAndShowsThePreview) {
   for (const auto& e : expected_) {
     if (!e.programKeys.empty()) session.keys(e.programKeys);
     const std::string diff = awaitMatch(session, e);
+    std::string allowed;
+    for (const auto& a : runtimeAllowances()) allowed += "\n  " + a.name;
     ASSERT_TRUE(diff.empty()) << GetParam().templ << " over " << GetParam().design->name << ", after "
                               << e.step << ":\n"
-                              << diff << "\nallowed for: " << runtimeAllowances().front().name << "\n"
+                              << diff << "\nallowed for:" << allowed << "\n"
                               << session.dump();
   }
 }
