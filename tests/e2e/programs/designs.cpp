@@ -116,15 +116,21 @@ void editedKeys() {
     if (k.nKey == con::K_ENTER) k.cAction = "<BROWSE>:down()";
 }
 
-// A table window above an array window made as Alt-N makes one ("<Array>" is
-// the first entry of the table picker): the single-window program starts in the
-// array window, the multi-window one reaches it by Tab.
+// A table window without a border, its area moved and sized inside the box,
+// above an array window made as Alt-N makes one ("<Array>" is the first entry
+// of the table picker): the single-window program starts in the array window,
+// the multi-window one reaches it by Tab.
 void arrayBesideTable() {
   openWindow("PARTS", "PARTNO");
   con::pushKey(con::K_ENTER);
   kv::designer::KESTROVANE(con::K_ALT_N);
-  placeWindow(1, {1, 0, 14, 60, kv::model::kSingleFrame, "", "", 2}, "W+/BG,N/W");
+  placeWindow(1, {1, 0, 14, 60, std::string(8, ' '), "", "", 2}, "W+/BG,N/W");
   placeWindow(2, {9, 50, 23, 79, std::string(con::B_DOUBLE), "", "", 1}, "W+/G,N/W");
+  auto& area = design().aAreas[0];
+  area.nTop = 3;
+  area.nLeft = 4;
+  area.nBottom = 12;
+  area.nRight = 44;
 }
 
 // Two windows on one table share its work area and record pointer.
