@@ -195,8 +195,8 @@ class GeneratedProgram : public ::testing::TestWithParam<Pair> {
     expect("Down after the last Tab", {"Down"});
   }
 
-  // Waits until the program's screen matches (it settles on the preview), or
-  // reports what differs once it has stopped changing short of it.
+  // Waits for the program's screen to settle on the preview; after six seconds
+  // without a match, what still differs.
   std::string awaitMatch(const TmuxSession& session, const Expected& e) {
     std::string last;
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(6);
