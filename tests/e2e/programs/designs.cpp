@@ -8,6 +8,7 @@
 #include "platform/console/console.h"
 #include "platform/console/keys.h"
 #include "platform/expr/expr.h"
+#include "shell/model/display.h"
 #include "sources/pickers.h"
 
 namespace kv::e2e {
@@ -133,6 +134,16 @@ void arrayBesideTable() {
   area.nRight = 44;
 }
 
+// A design made on a monochrome display: every window in "W+/N".
+void monochrome() {
+  kv::model::KVISCOLOR(false);
+  openWindow("ITEMS", "ITEMORD");
+  openWindow("ORDERS", "ORDNO");
+  placeWindow(1, {0, 0, 12, 50, kv::model::kSingleFrame, "", "", 1}, "W+/N,N/W");
+  placeWindow(2, {10, 20, 24, 79, std::string(con::B_DOUBLE), "", "", 2}, "W+/N,N/W");
+  kv::model::KVISCOLOR(true);
+}
+
 // Two windows on one table share its work area and record pointer.
 void twoViewsOfOneTable() {
   openWindow("CUSTOMER", "CUSTNAME");
@@ -153,6 +164,7 @@ const std::vector<DesignCase>& provenDesigns() {
       {"Rows50", 50, tallWindow50, {kEditCell}},
       {"ColumnSettings", 25, columnSettings, {kEditCell}},
       {"ArrayBesideTable", 25, arrayBesideTable, {}},
+      {"Monochrome", 25, monochrome, {kEditCell}},
       {"TwoViewsOfOneTable", 25, twoViewsOfOneTable, {kEditCell}},
       {"EditedKeys", 25, editedKeys,
        {{"F3 bound to goBottom", {"F3"}, con::K_CTRL_PGDN}, {"Enter bound to down", {"Enter"}, con::K_DOWN}}},
