@@ -13,6 +13,7 @@ $QUIT lMore := ALERT("Leave the program?", {"Yes", "No"}) != 1
 PROCEDURE Main()
    LOCAL cScreen := SAVESCREEN(0, 0, MAXROW(), MAXCOL()), cColor := SETCOLOR()
    LOCAL aWin := {}, oB, nKey, nCur, lMore := .T., i, nRows := MAXROW() + 1
+   MEMVAR aArray, np
    PRIVATE aArray := ARRAY(<BROWSECNT>), np := AFILL(ARRAY(<BROWSECNT>), 1)
 
    SETMODE(<MAXROW>, 80)
@@ -23,15 +24,6 @@ PROCEDURE Main()
    USE <DBF> NEW SHARED
    SET INDEX TO <NTX>
 <ENDDBF>
-<IF><RELATION>
-   // Relations: related tables follow the record of their parent.
-<ALLBROWSE>
-<ALLRELATIONS>
-   <RELINTO>->(DBSETORDER(<RELORDER>))
-   <ALIAS>->(DBSETRELATION("<RELINTO>", {|| <RELTO> }, "<RELTO>"))
-<ENDRELATIONS>
-<ENDBROWSE>
-<ENDIF>
    // Windows from the bottom-most to the top-most; the top-most starts current.
 <ALLBROWSE>
    AADD(aWin, Build<BROWSENUM>())
@@ -61,7 +53,8 @@ PROCEDURE Main()
 <IF><MULTIBRO>
       CASE nKey == K_TAB
          oB:deHilite()
-         nCur := IIF(nCur == 1, LEN(aWin), nCur - 1)
+         nCur := IIF(nCur == LEN(aWin), 1, nCur + 1)
+         DrawWindow(aWin[nCur])
 <ENDIF>
       ENDCASE
 <IF><RELATION>
@@ -94,6 +87,7 @@ STATIC PROCEDURE SelectWindow(aW)
       DBSELECTAREA(aW[9])
    ENDIF
    RETURN
+<IF><RELATION>
 
 // Completes the move of the current window, then redraws every other window so
 // that windows on related tables show the records that go with the current one;
@@ -113,12 +107,17 @@ STATIC PROCEDURE FollowParent(aWin, nCur)
    RESTSCREEN(aW[2], aW[3], aW[4], aW[5], cKeep)
    DISPEND()
    RETURN
+<ENDIF>
 <ALLBROWSE>
 
 // Window <BROWSENUM> of <BROWSECNT>: {browse, top, left, bottom, right, frame,
 // frame colour, inside colour, alias}
 STATIC FUNCTION Build<BROWSENUM>()
-   LOCAL oB, oCol, aRow, i, cAlias := ""
+   LOCAL oB, oCol, cAlias := ""
+<IF><ARRAY>
+   LOCAL aRow, i
+<ENDIF>
+   FIELD <FIELDS> IN <ALIAS>
    MEMVAR aArray, np
 <IF><ARRAY>
    aRow := {}
@@ -137,6 +136,10 @@ STATIC FUNCTION Build<BROWSENUM>()
    oB:skipBlock := {|n| ArrSkip(n, <BROWSENO>) }
 <ELSE>
    SELECT <ALIAS>
+<ALLRELATIONS>
+   <RELINTO>->(DBSETORDER(<RELORDER>))
+   DBSETRELATION("<RELINTO>", {|| <RELTO> }, "<RELTO>")
+<ENDRELATIONS>
    oB := TBrowseDB(<BROWSETOP>, <BROWSELEFT>, <BROWSEBOTTOM>, <BROWSERIGHT>)
 <IF><FILTER>
    oB:skipBlock := {|n| GoNext(n, {|| <FILTER> }) }
@@ -171,6 +174,7 @@ STATIC FUNCTION Build<BROWSENUM>()
    cAlias := "<ALIAS>"
    RETURN {oB, <BOXTOP>, <BOXLEFT>, <BOXBOTTOM>, <BOXRIGHT>, <BOXTYPE>, <OUTLINECOLOR>, <INSIDECOLOR>, cAlias}
 <ENDBROWSE>
+<IF><FILTER>
 
 // Movement that keeps a browse inside the run of records where bCond holds.
 STATIC FUNCTION GoNext(nAsked, bCond)
@@ -213,6 +217,8 @@ STATIC PROCEDURE GoBottom(bCond)
    ENDDO
    DBSKIP(-1)
    RETURN
+<ENDIF>
+<IF><ARRAY>
 
 // Row movement of an array window: np[nB] stays within the rows of aArray[nB].
 STATIC FUNCTION ArrSkip(nAsked, nB)
@@ -221,6 +227,8 @@ STATIC FUNCTION ArrSkip(nAsked, nB)
    nOld := np[nB]
    np[nB] := MAX(1, MIN(LEN(aArray[nB]), np[nB] + nAsked))
    RETURN np[nB] - nOld
+<ENDIF>
+<IFKEY><EDIT>
 
 // Edits the current cell of a field column in place; the column's cargo holds
 // the field's set-get block and the work area the field belongs to.
@@ -240,3 +248,4 @@ STATIC PROCEDURE EditCell(oB)
    ENDIF
    oB:refreshCurrent()
    RETURN
+<ENDIF>

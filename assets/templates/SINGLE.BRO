@@ -6,7 +6,8 @@ $QUIT lMore := .F.
 
 PROCEDURE Main()
    LOCAL cScreen := SAVESCREEN(0, 0, MAXROW(), MAXCOL()), cColor := SETCOLOR()
-   LOCAL nRows := MAXROW() + 1
+   LOCAL nRows := MAXROW() + 1, nWin := 1
+   MEMVAR aArray, np
    PRIVATE aArray := ARRAY(<BROWSECNT>), np := AFILL(ARRAY(<BROWSECNT>), 1)
 
    SETMODE(<MAXROW>, 80)
@@ -19,13 +20,19 @@ PROCEDURE Main()
 <IF><RELATION>
    // Relations: related tables follow the record of their parent.
 <ALLBROWSE>
-<ALLRELATIONS>
-   <RELINTO>->(DBSETORDER(<RELORDER>))
-   <ALIAS>->(DBSETRELATION("<RELINTO>", {|| <RELTO> }, "<RELTO>"))
-<ENDRELATIONS>
+   Relate<BROWSENUM>()
 <ENDBROWSE>
 <ENDIF>
-   Browse1()
+   // One window at a time, from the bottom-most up: Tab goes on to the next
+   // window, the quit key ends the program.
+   DO WHILE nWin > 0
+      DO CASE
+<ALLBROWSE>
+      CASE nWin == <BROWSENUM>
+         nWin := Browse<BROWSENUM>()
+<ENDBROWSE>
+      ENDCASE
+   ENDDO
    CLOSE DATABASES
    IF MAXROW() + 1 != nRows
       SETMODE(nRows, 80)
@@ -33,11 +40,72 @@ PROCEDURE Main()
    SETCOLOR(cColor)
    RESTSCREEN(0, 0, MAXROW(), MAXCOL(), cScreen)
    RETURN
+<IF><RELATION>
 <ALLBROWSE>
 
-// Window <BROWSENUM> of <BROWSECNT>
-STATIC PROCEDURE Browse<BROWSENUM>()
-   LOCAL oB, oCol, nKey, lMore := .T., aRow, i
+// The relations of window <BROWSENUM>, keyed on its own table's fields.
+STATIC PROCEDURE Relate<BROWSENUM>()
+   FIELD <FIELDS> IN <ALIAS>
+<ALLRELATIONS>
+   <RELINTO>->(DBSETORDER(<RELORDER>))
+   <ALIAS>->(DBSETRELATION("<RELINTO>", {|| <RELTO> }, "<RELTO>"))
+<ENDRELATIONS>
+   RETURN
+<ENDBROWSE>
+<ENDIF>
+<ALLBROWSE>
+
+// Window <BROWSENUM> of <BROWSECNT>; answers the window to show next, 0 for none.
+// Its browse is built on the first visit and kept, with its place, for the next.
+STATIC FUNCTION Browse<BROWSENUM>()
+   STATIC oB
+   LOCAL nKey, lMore := .T., nNext := 0
+   FIELD <FIELDS> IN <ALIAS>
+   MEMVAR aArray, np
+   IF oB == NIL
+      oB := Build<BROWSENUM>()
+   ENDIF
+<IF><ARRAY>
+<ELSE>
+   SELECT <ALIAS>
+<ENDIF>
+   oB:refreshAll()
+   DISPBOX(<BOXTOP>, <BOXLEFT>, <BOXBOTTOM>, <BOXRIGHT>, SPACE(9), <INSIDECOLOR>)
+   DISPBOX(<BOXTOP>, <BOXLEFT>, <BOXBOTTOM>, <BOXRIGHT>, <BOXTYPE>, <OUTLINECOLOR>)
+   DO WHILE lMore
+      DO WHILE !oB:stabilize() .AND. NEXTKEY() == 0
+      ENDDO
+      nKey := INKEY(0)
+      DO CASE
+<ALLKEYS>
+      CASE nKey == <INKEY>
+         // <KEY>
+         <ACTION>
+<ENDKEYS>
+<IFKEY><QUIT>
+<ELSE>
+      CASE nKey == K_ESC
+         lMore := .F.
+<ENDIF>
+<IF><MULTIBRO>
+      CASE nKey == K_TAB
+         nNext := <BROWSENUM> % <BROWSECNT> + 1
+         lMore := .F.
+<ENDIF>
+      ENDCASE
+   ENDDO
+   oB:deHilite()
+   RETURN nNext
+<ENDBROWSE>
+<ALLBROWSE>
+
+// The browse of window <BROWSENUM> with its columns.
+STATIC FUNCTION Build<BROWSENUM>()
+   LOCAL oB, oCol
+<IF><ARRAY>
+   LOCAL aRow, i
+<ENDIF>
+   FIELD <FIELDS> IN <ALIAS>
    MEMVAR aArray, np
 <IF><ARRAY>
    aRow := {}
@@ -87,28 +155,9 @@ STATIC PROCEDURE Browse<BROWSENUM>()
    oB:addColumn(oCol)
 <ENDCOLUMNS>
    oB:freeze := <FREEZE>
-
-   DISPBOX(<BOXTOP>, <BOXLEFT>, <BOXBOTTOM>, <BOXRIGHT>, SPACE(9), <INSIDECOLOR>)
-   DISPBOX(<BOXTOP>, <BOXLEFT>, <BOXBOTTOM>, <BOXRIGHT>, <BOXTYPE>, <OUTLINECOLOR>)
-   DO WHILE lMore
-      DO WHILE !oB:stabilize() .AND. NEXTKEY() == 0
-      ENDDO
-      nKey := INKEY(0)
-      DO CASE
-<ALLKEYS>
-      CASE nKey == <INKEY>
-         // <KEY>
-         <ACTION>
-<ENDKEYS>
-<IFKEY><QUIT>
-<ELSE>
-      CASE nKey == K_ESC
-         lMore := .F.
-<ENDIF>
-      ENDCASE
-   ENDDO
-   RETURN
+   RETURN oB
 <ENDBROWSE>
+<IF><FILTER>
 
 // Movement that keeps a browse inside the run of records where bCond holds.
 STATIC FUNCTION GoNext(nAsked, bCond)
@@ -151,6 +200,8 @@ STATIC PROCEDURE GoBottom(bCond)
    ENDDO
    DBSKIP(-1)
    RETURN
+<ENDIF>
+<IF><ARRAY>
 
 // Row movement of an array window: np[nB] stays within the rows of aArray[nB].
 STATIC FUNCTION ArrSkip(nAsked, nB)
@@ -159,6 +210,8 @@ STATIC FUNCTION ArrSkip(nAsked, nB)
    nOld := np[nB]
    np[nB] := MAX(1, MIN(LEN(aArray[nB]), np[nB] + nAsked))
    RETURN np[nB] - nOld
+<ENDIF>
+<IFKEY><EDIT>
 
 // Edits the current cell of a field column in place; the column's cargo holds
 // the field's set-get block and the work area the field belongs to.
@@ -178,3 +231,4 @@ STATIC PROCEDURE EditCell(oB)
    ENDIF
    oB:refreshCurrent()
    RETURN
+<ENDIF>

@@ -156,6 +156,13 @@ Expansion Expander::parseMarker(std::string_view piece) {
   return variable(marker, piece);
 }
 
+bool Expander::hasTextVar(std::string_view marker) const {
+  for (const auto& v : textVars) {
+    if (v.first == marker) return true;
+  }
+  return false;
+}
+
 Expansion Expander::variable(std::string_view marker, std::string_view piece) {
   for (const auto& [name, value] : textVars) {
     if (name == marker) return {true, value, false};

@@ -78,6 +78,7 @@ struct Expander {
   // The markers of the design; nothing for an unknown name.
   Expansion tag(std::string_view marker);
   Expansion variable(std::string_view marker, std::string_view piece);
+  bool hasTextVar(std::string_view marker) const;
 
   const GenWindow* window() const;
   const GenColumn* column() const;

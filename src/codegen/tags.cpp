@@ -13,7 +13,7 @@ namespace {
 enum class Tag {
   BrowseNum, BrowseCnt, BrowseNo, BoxTop, BoxLeft, BoxBottom, BoxRight, BoxType, OutlineColor, InsideColor,
   BrowseTop, BrowseLeft, BrowseBottom, BrowseRight, ColorSpec, HeadSep, FootSep, ColSep, Freeze,
-  DbfFile, Alias, Prefix, Filter, Relations,
+  DbfFile, Alias, Prefix, Filter, Relations, Fields,
   Contents, Field, FldAlias, Picture, Heading, Footing, ColHeadSep, ColFootSep, ColColSep, ColWidth,
   AbsWidth, ColColor, ColorBlock, ArrayPos, ArrayName,
   Dbf, Ntx, Inkey, Key, Action, RelTo, RelInto, RelOrder, ArraySample,
@@ -31,7 +31,7 @@ const std::unordered_map<std::string_view, Tag>& tagTable() {
       {"<BROWSERIGHT>", Tag::BrowseRight}, {"<COLORSPEC>", Tag::ColorSpec}, {"<HEADSEP>", Tag::HeadSep},
       {"<FOOTSEP>", Tag::FootSep}, {"<COLSEP>", Tag::ColSep}, {"<FREEZE>", Tag::Freeze},
       {"<DBFFILE>", Tag::DbfFile}, {"<ALIAS>", Tag::Alias}, {"<PREFIX>", Tag::Prefix},
-      {"<FILTER>", Tag::Filter}, {"<RELATIONS>", Tag::Relations}, {"<CONTENTS>", Tag::Contents},
+      {"<FILTER>", Tag::Filter}, {"<RELATIONS>", Tag::Relations}, {"<FIELDS>", Tag::Fields}, {"<CONTENTS>", Tag::Contents},
       {"<FIELD>", Tag::Field}, {"<FLDALIAS>", Tag::FldAlias}, {"<PICTURE>", Tag::Picture},
       {"<HEADING>", Tag::Heading}, {"<FOOTING>", Tag::Footing}, {"<COLHEADSEP>", Tag::ColHeadSep},
       {"<COLFOOTSEP>", Tag::ColFootSep}, {"<COLCOLSEP>", Tag::ColColSep}, {"<COLWIDTH>", Tag::ColWidth},
@@ -48,6 +48,11 @@ const std::unordered_map<std::string_view, Tag>& tagTable() {
   };
   return table;
 }
+
+// Markers this system adds to the template language. A template written to the
+// language as documented may use these names for variables of its own, and then
+// gets its own value.
+bool addedMarker(Tag t) { return t == Tag::BrowseNo || t == Tag::RelOrder || t == Tag::Fields; }
 
 const char* const kBlockNames[] = {"BROWSE", "COLUMNS", "DBF", "KEYS", "RELATIONS", "ARRAY"};
 
@@ -85,6 +90,17 @@ std::string relationsText(const kv::model::RelationList& list) {
     if (r.cKeyExpr.empty()) continue;
     if (!out.empty()) out += ", ";
     out += r.cKeyExpr + " INTO " + r.cChildTable;
+  }
+  return out;
+}
+
+// The field names of the window's table, comma-separated, for a FIELD declaration.
+std::string fieldList(const GenDesign& d, const GenWindow& w) {
+  std::string out;
+  for (const auto& t : d.tables) {
+    if (t.entry.cTable != w.source) continue;
+    for (const auto& f : t.fieldNames) out += (out.empty() ? "" : ", ") + f;
+    break;
   }
   return out;
 }
@@ -132,6 +148,7 @@ Expansion Expander::tag(std::string_view marker) {
   const auto& table = tagTable();
   auto it = table.find(marker);
   if (it == table.end()) return {};
+  if (addedMarker(it->second) && hasTextVar(marker)) return {};
   const GenWindow* w = window();
   const GenColumn* c = column();
   auto number = [&](int n) {
@@ -184,6 +201,7 @@ Expansion Expander::tag(std::string_view marker) {
     }
     case Tag::Filter: return w ? text(w->filter) : nothing();
     case Tag::Relations: return w ? owned(relationsText(w->relations)) : nothing();
+    case Tag::Fields: return w && !w->isArray() ? owned(fieldList(design, *w)) : nothing();
 
     case Tag::Contents: return c ? text(c->record.cContents) : nothing();
     case Tag::Field: return c ? text(STRIPPREFI(c->record.cContents)) : nothing();

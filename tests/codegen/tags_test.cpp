@@ -75,6 +75,28 @@ TEST(Tags, RelationOrderIsTheIndexPositionInTheChildsList) {
               ElementsAre("ORDERS 2", "CITIES 1"));
 }
 
+// The fields of the window's table, for a FIELD declaration in generated code.
+TEST(Tags, FieldsListTheWindowsTableFields) {
+  GenDesign d = design({tableWindow("ORDERS", 1), arrayWindow(2, {{"Code", "Char", Value::str("AB")}})},
+                       {{{"CUSTOMER", {}}, {"CUSTNO", "NAME"}}, {{"ORDERS", {}}, {"ORDNO", "CUSTNO", "TOTAL"}}});
+  EXPECT_THAT(run(d, "<ALLBROWSE>\nFIELD <FIELDS> IN <ALIAS>\n<ENDBROWSE>\n").lines,
+              ElementsAre("FIELD ORDNO, CUSTNO, TOTAL IN ORDERS"));
+}
+
+// Markers this system added to the language stay free for a template's own
+// variables: a template that defines one gets its own value.
+TEST(Tags, AddedMarkersGiveWayToTheTemplatesOwnVariables) {
+  GenWindow w = tableWindow("CUST", 1);
+  w.relations = {{"CUSTNO", "ORDERS", "ORDNO"}};
+  GenDesign d = design({w}, {{{"CUST", {}}, {"NAME"}}, {{"ORDERS", {"ORDNO"}}, {}}});
+  EXPECT_THAT(run(d, "<BROWSENO>|<FIELDS>\n$BROWSENO first window\n$FIELDS mine\n$RELORDER own\n"
+                     "<ALLBROWSE>\n<ALLRELATIONS>\n<BROWSENO> <FIELDS> <RELORDER>\n<ENDRELATIONS>\n<ENDBROWSE>\n")
+                  .lines,
+              ElementsAre("1|NAME", "first window mine own"));
+  // Built-in markers of the documented language cannot be redefined.
+  EXPECT_THAT(run(d, "$ALIAS mine\n<ALLBROWSE>\n<ALIAS>\n<ENDBROWSE>\n").lines, ElementsAre("CUST"));
+}
+
 TEST(Tags, ArrayWindowMarkers) {
   GenDesign d = design({arrayWindow(1, {{"Code", "Char", Value::str("AB")}})});
   expectLines(d, {{"x <DBFFILE>", ""}, {"x <ALIAS>", ""}, {"<PREFIX>", "Arr"}});

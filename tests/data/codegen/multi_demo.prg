@@ -5,6 +5,7 @@
 PROCEDURE Main()
    LOCAL cScreen := SAVESCREEN(0, 0, MAXROW(), MAXCOL()), cColor := SETCOLOR()
    LOCAL aWin := {}, oB, nKey, nCur, lMore := .T., i, nRows := MAXROW() + 1
+   MEMVAR aArray, np
    PRIVATE aArray := ARRAY(3), np := AFILL(ARRAY(3), 1)
 
    SET EXACT ON
@@ -14,9 +15,6 @@ PROCEDURE Main()
    SET INDEX TO CUSTNO, CUSTNAME
    USE ORDERS NEW SHARED
    SET INDEX TO ORDCUST, ORDNO
-   // Relations: related tables follow the record of their parent.
-   ORDERS->(DBSETORDER(1))
-   CUSTOMER->(DBSETRELATION("ORDERS", {|| CUSTOMER->CUSTNO }, "CUSTOMER->CUSTNO"))
    // Windows from the bottom-most to the top-most; the top-most starts current.
    AADD(aWin, Build1())
    AADD(aWin, Build2())
@@ -86,7 +84,8 @@ PROCEDURE Main()
          EditCell(oB)
       CASE nKey == K_TAB
          oB:deHilite()
-         nCur := IIF(nCur == 1, LEN(aWin), nCur - 1)
+         nCur := IIF(nCur == LEN(aWin), 1, nCur + 1)
+         DrawWindow(aWin[nCur])
       ENDCASE
       IF lMore
          FollowParent(aWin, nCur)
@@ -139,9 +138,12 @@ STATIC PROCEDURE FollowParent(aWin, nCur)
 // Window 1 of 3: {browse, top, left, bottom, right, frame,
 // frame colour, inside colour, alias}
 STATIC FUNCTION Build1()
-   LOCAL oB, oCol, aRow, i, cAlias := ""
+   LOCAL oB, oCol, cAlias := ""
+   FIELD CUSTNO, NAME, CITY, STATE, PHONE, SINCE, CREDIT, ACTIVE, NOTES IN CUSTOMER
    MEMVAR aArray, np
    SELECT CUSTOMER
+   ORDERS->(DBSETORDER(1))
+   DBSETRELATION("ORDERS", {|| CUSTOMER->CUSTNO }, "CUSTOMER->CUSTNO")
    oB := TBrowseDB( 3,  2, 11, 44)
    oB:colorSpec := "W+/B,N/W,GR+/B,N/GR"
    oB:colSep := " ³ "
@@ -161,7 +163,8 @@ STATIC FUNCTION Build1()
 // Window 2 of 3: {browse, top, left, bottom, right, frame,
 // frame colour, inside colour, alias}
 STATIC FUNCTION Build2()
-   LOCAL oB, oCol, aRow, i, cAlias := ""
+   LOCAL oB, oCol, cAlias := ""
+   FIELD ORDNO, CUSTNO, ORDDATE, SHIPDATE, SHIPPED, TOTAL IN ORDERS
    MEMVAR aArray, np
    SELECT ORDERS
    oB := TBrowseDB(14,  2, 21, 44)
@@ -192,7 +195,8 @@ STATIC FUNCTION Build2()
 // Window 3 of 3: {browse, top, left, bottom, right, frame,
 // frame colour, inside colour, alias}
 STATIC FUNCTION Build3()
-   LOCAL oB, oCol, aRow, i, cAlias := ""
+   LOCAL oB, oCol, cAlias := ""
+   LOCAL aRow, i
    MEMVAR aArray, np
    aRow := {}
    // Element 1: Code

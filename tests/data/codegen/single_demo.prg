@@ -3,7 +3,8 @@
 
 PROCEDURE Main()
    LOCAL cScreen := SAVESCREEN(0, 0, MAXROW(), MAXCOL()), cColor := SETCOLOR()
-   LOCAL nRows := MAXROW() + 1
+   LOCAL nRows := MAXROW() + 1, nWin := 1
+   MEMVAR aArray, np
    PRIVATE aArray := ARRAY(3), np := AFILL(ARRAY(3), 1)
 
    SET EXACT ON
@@ -13,9 +14,21 @@ PROCEDURE Main()
    USE ORDERS NEW SHARED
    SET INDEX TO ORDCUST, ORDNO
    // Relations: related tables follow the record of their parent.
-   ORDERS->(DBSETORDER(1))
-   CUSTOMER->(DBSETRELATION("ORDERS", {|| CUSTOMER->CUSTNO }, "CUSTOMER->CUSTNO"))
-   Browse1()
+   Relate1()
+   Relate2()
+   Relate3()
+   // One window at a time, from the bottom-most up: Tab goes on to the next
+   // window, the quit key ends the program.
+   DO WHILE nWin > 0
+      DO CASE
+      CASE nWin == 1
+         nWin := Browse1()
+      CASE nWin == 2
+         nWin := Browse2()
+      CASE nWin == 3
+         nWin := Browse3()
+      ENDCASE
+   ENDDO
    CLOSE DATABASES
    IF MAXROW() + 1 != nRows
       SETMODE(nRows, 80)
@@ -24,25 +37,34 @@ PROCEDURE Main()
    RESTSCREEN(0, 0, MAXROW(), MAXCOL(), cScreen)
    RETURN
 
-// Window 1 of 3
-STATIC PROCEDURE Browse1()
-   LOCAL oB, oCol, nKey, lMore := .T., aRow, i
-   MEMVAR aArray, np
-   SELECT CUSTOMER
-   oB := TBrowseDB( 3,  2, 11, 44)
-   oB:colorSpec := "W+/B,N/W,GR+/B,N/GR"
-   oB:colSep := " ³ "
-   oB:headSep := "ÄÂÄ"
-   oB:footSep := ""
-   oCol := TBColumnNew("Cust", {|| CUSTOMER->CUSTNO })
-   oCol:cargo := {FIELDWBLOCK("CUSTNO", SELECT("CUSTOMER")), SELECT("CUSTOMER")}
-   oB:addColumn(oCol)
-   oCol := TBColumnNew("Name", {|| CUSTOMER->NAME })
-   oCol:defColor := { 3, 4}
-   oCol:cargo := {FIELDWBLOCK("NAME", SELECT("CUSTOMER")), SELECT("CUSTOMER")}
-   oB:addColumn(oCol)
-   oB:freeze :=  1
+// The relations of window 1, keyed on its own table's fields.
+STATIC PROCEDURE Relate1()
+   FIELD CUSTNO, NAME, CITY, STATE, PHONE, SINCE, CREDIT, ACTIVE, NOTES IN CUSTOMER
+   ORDERS->(DBSETORDER(1))
+   CUSTOMER->(DBSETRELATION("ORDERS", {|| CUSTOMER->CUSTNO }, "CUSTOMER->CUSTNO"))
+   RETURN
 
+// The relations of window 2, keyed on its own table's fields.
+STATIC PROCEDURE Relate2()
+   FIELD ORDNO, CUSTNO, ORDDATE, SHIPDATE, SHIPPED, TOTAL IN ORDERS
+   RETURN
+
+// The relations of window 3, keyed on its own table's fields.
+STATIC PROCEDURE Relate3()
+   RETURN
+
+// Window 1 of 3; answers the window to show next, 0 for none.
+// Its browse is built on the first visit and kept, with its place, for the next.
+STATIC FUNCTION Browse1()
+   STATIC oB
+   LOCAL nKey, lMore := .T., nNext := 0
+   FIELD CUSTNO, NAME, CITY, STATE, PHONE, SINCE, CREDIT, ACTIVE, NOTES IN CUSTOMER
+   MEMVAR aArray, np
+   IF oB == NIL
+      oB := Build1()
+   ENDIF
+   SELECT CUSTOMER
+   oB:refreshAll()
    DISPBOX( 2,  1, 12, 45, SPACE(9), "W+/B")
    DISPBOX( 2,  1, 12, 45, "ÉÍ»º¼ÍÈº", "W+/B")
    DO WHILE lMore
@@ -101,38 +123,26 @@ STATIC PROCEDURE Browse1()
       CASE nKey == -1
          // F2
          EditCell(oB)
+      CASE nKey == K_TAB
+         nNext := 1 % 3 + 1
+         lMore := .F.
       ENDCASE
    ENDDO
-   RETURN
+   oB:deHilite()
+   RETURN nNext
 
-// Window 2 of 3
-STATIC PROCEDURE Browse2()
-   LOCAL oB, oCol, nKey, lMore := .T., aRow, i
+// Window 2 of 3; answers the window to show next, 0 for none.
+// Its browse is built on the first visit and kept, with its place, for the next.
+STATIC FUNCTION Browse2()
+   STATIC oB
+   LOCAL nKey, lMore := .T., nNext := 0
+   FIELD ORDNO, CUSTNO, ORDDATE, SHIPDATE, SHIPPED, TOTAL IN ORDERS
    MEMVAR aArray, np
+   IF oB == NIL
+      oB := Build2()
+   ENDIF
    SELECT ORDERS
-   oB := TBrowseDB(14,  2, 21, 44)
-   oB:skipBlock := {|n| GoNext(n, {|| CUSTNO = 'C00010' }) }
-   oB:goTopBlock := {|| GoTop({|| CUSTNO = 'C00010' }) }
-   oB:goBottomBlock := {|| GoBottom({|| CUSTNO = 'C00010' }) }
-   LOCATE FOR CUSTNO = 'C00010'
-   oB:colorSpec := "W+/G,N/W,R/W"
-   oB:colSep := " ³ "
-   oB:headSep := "ÄÂÄ"
-   oB:footSep := "ÄÁÄ"
-   oCol := TBColumnNew("Order", {|| ORDERS->ORDNO })
-   oCol:cargo := {FIELDWBLOCK("ORDNO", SELECT("ORDERS")), SELECT("ORDERS")}
-   oB:addColumn(oCol)
-   oCol := TBColumnNew("Date", {|| ORDERS->ORDDATE })
-   oCol:cargo := {FIELDWBLOCK("ORDDATE", SELECT("ORDERS")), SELECT("ORDERS")}
-   oB:addColumn(oCol)
-   oCol := TBColumnNew("Total", {|| TRANSFORM(ORDERS->TOTAL, "999,999.99") })
-   oCol:footing := "in C00010"
-   oCol:width := 10
-   oCol:colSep := " º "
-   oCol:colorBlock := {|| { 3, 2} }
-   oCol:cargo := {FIELDWBLOCK("TOTAL", SELECT("ORDERS")), SELECT("ORDERS")}
-   oB:addColumn(oCol)
-
+   oB:refreshAll()
    DISPBOX(13,  1, 22, 45, SPACE(9), "W+/G")
    DISPBOX(13,  1, 22, 45, "ÚÄ¿³ÙÄÀ³", "W+/G")
    DO WHILE lMore
@@ -191,46 +201,24 @@ STATIC PROCEDURE Browse2()
       CASE nKey == -1
          // F2
          EditCell(oB)
+      CASE nKey == K_TAB
+         nNext := 2 % 3 + 1
+         lMore := .F.
       ENDCASE
    ENDDO
-   RETURN
+   oB:deHilite()
+   RETURN nNext
 
-// Window 3 of 3
-STATIC PROCEDURE Browse3()
-   LOCAL oB, oCol, nKey, lMore := .T., aRow, i
+// Window 3 of 3; answers the window to show next, 0 for none.
+// Its browse is built on the first visit and kept, with its place, for the next.
+STATIC FUNCTION Browse3()
+   STATIC oB
+   LOCAL nKey, lMore := .T., nNext := 0
    MEMVAR aArray, np
-   aRow := {}
-   // Element 1: Code
-   AADD(aRow, "AB12")
-   // Element 2: Qty
-   AADD(aRow,          0)
-   // Element 3: Due
-   AADD(aRow, DATE())
-   // Element 4: Paid
-   AADD(aRow, .T.)
-   aArray[3] := {}
-   FOR i := 1 TO 55
-      AADD(aArray[3], ACLONE(aRow))
-   NEXT
-   np[3] := 1
-   oB := TBrowseNew( 3, 49, 21, 77)
-   oB:goTopBlock := {|| np[3] := 1 }
-   oB:goBottomBlock := {|| np[3] := LEN(aArray[3]) }
-   oB:skipBlock := {|n| ArrSkip(n, 3) }
-   oB:colorSpec := "W+/RB,N/W"
-   oB:colSep := " ³ "
-   oB:headSep := "ÄÂÄ"
-   oB:footSep := ""
-   oCol := TBColumnNew("Code", {|| aArray[ 3][np[ 3]][ 1] })
-   oCol:width :=  4
-   oB:addColumn(oCol)
-   oCol := TBColumnNew("Qty", {|| aArray[ 3][np[ 3]][ 2] })
-   oB:addColumn(oCol)
-   oCol := TBColumnNew("Due", {|| aArray[ 3][np[ 3]][ 3] })
-   oB:addColumn(oCol)
-   oCol := TBColumnNew("Paid", {|| aArray[ 3][np[ 3]][ 4] })
-   oB:addColumn(oCol)
-
+   IF oB == NIL
+      oB := Build3()
+   ENDIF
+   oB:refreshAll()
    DISPBOX( 2, 48, 22, 78, SPACE(9), "W+/RB")
    DISPBOX( 2, 48, 22, 78, "ÚÄ¿³ÙÄÀ³", "W+/RB")
    DO WHILE lMore
@@ -289,9 +277,102 @@ STATIC PROCEDURE Browse3()
       CASE nKey == -1
          // F2
          EditCell(oB)
+      CASE nKey == K_TAB
+         nNext := 3 % 3 + 1
+         lMore := .F.
       ENDCASE
    ENDDO
-   RETURN
+   oB:deHilite()
+   RETURN nNext
+
+// The browse of window 1 with its columns.
+STATIC FUNCTION Build1()
+   LOCAL oB, oCol
+   FIELD CUSTNO, NAME, CITY, STATE, PHONE, SINCE, CREDIT, ACTIVE, NOTES IN CUSTOMER
+   MEMVAR aArray, np
+   SELECT CUSTOMER
+   oB := TBrowseDB( 3,  2, 11, 44)
+   oB:colorSpec := "W+/B,N/W,GR+/B,N/GR"
+   oB:colSep := " ³ "
+   oB:headSep := "ÄÂÄ"
+   oB:footSep := ""
+   oCol := TBColumnNew("Cust", {|| CUSTOMER->CUSTNO })
+   oCol:cargo := {FIELDWBLOCK("CUSTNO", SELECT("CUSTOMER")), SELECT("CUSTOMER")}
+   oB:addColumn(oCol)
+   oCol := TBColumnNew("Name", {|| CUSTOMER->NAME })
+   oCol:defColor := { 3, 4}
+   oCol:cargo := {FIELDWBLOCK("NAME", SELECT("CUSTOMER")), SELECT("CUSTOMER")}
+   oB:addColumn(oCol)
+   oB:freeze :=  1
+   RETURN oB
+
+// The browse of window 2 with its columns.
+STATIC FUNCTION Build2()
+   LOCAL oB, oCol
+   FIELD ORDNO, CUSTNO, ORDDATE, SHIPDATE, SHIPPED, TOTAL IN ORDERS
+   MEMVAR aArray, np
+   SELECT ORDERS
+   oB := TBrowseDB(14,  2, 21, 44)
+   oB:skipBlock := {|n| GoNext(n, {|| CUSTNO = 'C00010' }) }
+   oB:goTopBlock := {|| GoTop({|| CUSTNO = 'C00010' }) }
+   oB:goBottomBlock := {|| GoBottom({|| CUSTNO = 'C00010' }) }
+   LOCATE FOR CUSTNO = 'C00010'
+   oB:colorSpec := "W+/G,N/W,R/W"
+   oB:colSep := " ³ "
+   oB:headSep := "ÄÂÄ"
+   oB:footSep := "ÄÁÄ"
+   oCol := TBColumnNew("Order", {|| ORDERS->ORDNO })
+   oCol:cargo := {FIELDWBLOCK("ORDNO", SELECT("ORDERS")), SELECT("ORDERS")}
+   oB:addColumn(oCol)
+   oCol := TBColumnNew("Date", {|| ORDERS->ORDDATE })
+   oCol:cargo := {FIELDWBLOCK("ORDDATE", SELECT("ORDERS")), SELECT("ORDERS")}
+   oB:addColumn(oCol)
+   oCol := TBColumnNew("Total", {|| TRANSFORM(ORDERS->TOTAL, "999,999.99") })
+   oCol:footing := "in C00010"
+   oCol:width := 10
+   oCol:colSep := " º "
+   oCol:colorBlock := {|| { 3, 2} }
+   oCol:cargo := {FIELDWBLOCK("TOTAL", SELECT("ORDERS")), SELECT("ORDERS")}
+   oB:addColumn(oCol)
+   RETURN oB
+
+// The browse of window 3 with its columns.
+STATIC FUNCTION Build3()
+   LOCAL oB, oCol
+   LOCAL aRow, i
+   MEMVAR aArray, np
+   aRow := {}
+   // Element 1: Code
+   AADD(aRow, "AB12")
+   // Element 2: Qty
+   AADD(aRow,          0)
+   // Element 3: Due
+   AADD(aRow, DATE())
+   // Element 4: Paid
+   AADD(aRow, .T.)
+   aArray[3] := {}
+   FOR i := 1 TO 55
+      AADD(aArray[3], ACLONE(aRow))
+   NEXT
+   np[3] := 1
+   oB := TBrowseNew( 3, 49, 21, 77)
+   oB:goTopBlock := {|| np[3] := 1 }
+   oB:goBottomBlock := {|| np[3] := LEN(aArray[3]) }
+   oB:skipBlock := {|n| ArrSkip(n, 3) }
+   oB:colorSpec := "W+/RB,N/W"
+   oB:colSep := " ³ "
+   oB:headSep := "ÄÂÄ"
+   oB:footSep := ""
+   oCol := TBColumnNew("Code", {|| aArray[ 3][np[ 3]][ 1] })
+   oCol:width :=  4
+   oB:addColumn(oCol)
+   oCol := TBColumnNew("Qty", {|| aArray[ 3][np[ 3]][ 2] })
+   oB:addColumn(oCol)
+   oCol := TBColumnNew("Due", {|| aArray[ 3][np[ 3]][ 3] })
+   oB:addColumn(oCol)
+   oCol := TBColumnNew("Paid", {|| aArray[ 3][np[ 3]][ 4] })
+   oB:addColumn(oCol)
+   RETURN oB
 
 // Movement that keeps a browse inside the run of records where bCond holds.
 STATIC FUNCTION GoNext(nAsked, bCond)
