@@ -45,6 +45,16 @@ struct Chart {
   }
 };
 
+// Puts the chosen character into the keyboard buffer to arrive as typed. Control
+// codes go as literal keys, so that a glyph such as the left arrow (27) does not
+// act as Esc. NUL, line feed, carriage return and end-of-file (26) type nothing:
+// they would cut the heading's line in the generated source.
+void typeChosen(int code) {
+  if (code == 0 || code == '\n' || code == '\r' || code == 0x1A) return;
+  const bool control = code < 32 || code == 127;
+  console::pushKey(control ? widgets::literalKey(static_cast<unsigned char>(code)) : code);
+}
+
 }  // namespace
 
 int ASCIITABLE(int top, int left, int initialCode, const std::string& color) {
@@ -82,9 +92,7 @@ ChartKey::ChartKey() {
     int code = 0;
     if (field && field->pos >= 0 && field->pos < static_cast<int>(field->buffer.size()))
       code = static_cast<unsigned char>(field->buffer[static_cast<size_t>(field->pos)]);
-    const int chosen = ASCIITABLE(5, 10, code, model::byMode("W+/G,N/W", "W/N,W/W+"));
-    // Code 0 cannot be typed: the keyboard buffer reads it as no key at all.
-    if (chosen != 0) console::pushKey(chosen);
+    typeChosen(ASCIITABLE(5, 10, code, model::byMode("W+/G,N/W", "W/N,W/W+")));
   });
 }
 

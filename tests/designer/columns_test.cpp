@@ -251,7 +251,13 @@ TEST(SeparatorField, TildeFormReadsBack) {
 TEST_F(Columns, HeadingDialogShowsItsFieldsAndF2TypesFromTheChart) {
   // Box top = 5 - 4 = 1, left 10. F2 on the "N" of NAME, then Home, Down x 6 and
   // Right x 4 reach 196 (the horizontal line), which replaces the N.
-  command(con::K_ALT_H, {con::K_F2, con::K_HOME, Down, Down, Down, Down, Down, Down, con::K_RIGHT, con::K_RIGHT,
+  // F10 looks at the dialog's colours while it is edited.
+  con::Attr label = 0, border = 0, frame = 0, field = 0;
+  con::setKey(con::K_F10, [&] {
+    label = con::cellAt(2, 12).attr, border = con::cellAt(1, 13).attr, frame = con::cellAt(3, 56).attr;
+    field = con::cellAt(2, 34).attr;
+  });
+  command(con::K_ALT_H, {con::K_F10, con::K_F2, con::K_HOME, Down, Down, Down, Down, Down, Down, con::K_RIGHT, con::K_RIGHT,
                          con::K_RIGHT, con::K_RIGHT, Enter, Enter, Enter, Enter});
   EXPECT_TRUE(term().everShownAt(1, 10, "\xDA\xC4 (Suffix separators with ~) \xC4"));
   EXPECT_TRUE(term().everShownAt(2, 10, "\xB3 New column heading \x10  NAME"));
@@ -259,6 +265,12 @@ TEST_F(Columns, HeadingDialogShowsItsFieldsAndF2TypesFromTheChart) {
   EXPECT_TRUE(term().everShownAt(4, 10, "\xB3 Column Separator   \x10   \xB3 ~"));
   EXPECT_TRUE(term().everShownAt(5, 10, "\xC0\xC4 F2 = Ascii Table \xC4"));
   EXPECT_TRUE(term().everShownAt(5, 56, "\xD9"));
+  con::setKey(con::K_F10, nullptr);
+  const con::Attr dialog = *con::parseColor("W+/RB");
+  EXPECT_EQ(label, dialog);
+  EXPECT_EQ(border, dialog);
+  EXPECT_EQ(frame, dialog);
+  EXPECT_EQ(field, con::enhancedAttr()) << "the field being edited takes the screen's colours";
   EXPECT_EQ(column(1)->heading(), "\xC4" "AME");
   EXPECT_FALSE(column(1)->headSep().has_value()) << "the browse's separator is not stored";
   EXPECT_EQ(column(1)->colSep(), " \xB3 ") << "the column separator is stored even when it is the browse's";
@@ -305,8 +317,14 @@ TEST_F(Columns, DefaultSeparatorsSetTheBrowses) {
   EXPECT_NE(term().text(7, 3, 59).find("-+-"), std::string::npos) << screen();
   EXPECT_NE(term().text(8, 3, 59).find(" | "), std::string::npos) << screen();
   EXPECT_EQ(term().text(19, 3, 59), std::string(57, '=')) << screen();
-  command(cmd::DEFAULT_SEPARATORS, {Enter, Enter, Enter});
-  EXPECT_EQ(B().colSep(), "|") << "nothing changed";
+  // Monochrome: the dialog in "W/N"; Enter through the fields changes nothing.
+  kv::model::KVISCOLOR(false);
+  con::Attr label = 0;
+  con::setKey(con::K_F10, [&] { label = con::cellAt(2, 12).attr; });
+  command(cmd::DEFAULT_SEPARATORS, {con::K_F10, Enter, Enter, Enter});
+  con::setKey(con::K_F10, nullptr);
+  EXPECT_EQ(label, *con::parseColor("W/N"));
+  EXPECT_EQ(B().colSep(), "|");
 }
 
 TEST_F(Columns, ClearHeadersAndFooters) {

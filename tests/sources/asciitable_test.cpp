@@ -139,4 +139,26 @@ TEST_F(Chart, F2InAFieldTypesTheChosenCharacterAtTheCursor) {
   EXPECT_EQ(term().keysLeft(), 0u);
 }
 
+TEST_F(Chart, ControlGlyphsArriveAsCharactersAndLineBreaksNotAtAll) {
+  // 27 (the left arrow glyph) and 8 are typed as characters, not as Esc and
+  // Backspace; 13 and 26 would cut a line of the generated source: nothing is typed.
+  kv::Value var = kv::Value::str("abcdef");
+  std::vector<kv::widgets::Get> gets{kv::widgets::makeGet(2, 2, var)};
+  auto pick = [](int code) {
+    std::vector<int> k{con::K_F2, con::K_HOME};
+    for (int i = 0; i < code / 32; ++i) k.push_back(con::K_DOWN);
+    for (int i = 0; i < code % 32; ++i) k.push_back(con::K_RIGHT);
+    k.push_back(con::K_ENTER);
+    return k;
+  };
+  for (int code : {27, 8, 13, 26, 0}) for (int k : pick(code)) term().pushKey(k);
+  term().pushKey(con::K_ENTER);
+  {
+    kv::sources::ChartKey bound;
+    kv::widgets::READMODAL(gets);
+  }
+  EXPECT_EQ(var.text(), "" "cdef");
+  EXPECT_EQ(term().keysLeft(), 0u);
+}
+
 }  // namespace
