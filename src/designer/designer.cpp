@@ -31,6 +31,7 @@ struct Call {
   int result = 0;
   bool stabilize = false;        // bring the current browse to a stable display
   bool followRelations = false;  // the current record may have moved
+  bool reconfigure = false;      // re-lay out the current browse (BROCONFIG) in the final update
 };
 
 TBrowse* currentBrowse() {
@@ -149,17 +150,17 @@ void dispatch(int code, Call& call, std::optional<std::string> table, std::optio
         FORCESTABL(*B);
       } else {
         ADDCOLUMN(*B, false, d.aTables, d.aArrayDefs[d.NBP - 1], d.NBP);
-        BROCONFIG(*B);
+        call.reconfigure = true;
       }
       call.stabilize = true;
       break;
     case con::K_INS:
     case con::K_ALT_A:
       ADDCOLUMN(*B, code == con::K_INS, d.aTables, d.aArrayDefs[d.NBP - 1], d.NBP);
-      BROCONFIG(*B);
+      call.reconfigure = true;
       break;
     case con::K_DEL:
-      if (DELCOLUMN(*B)) BROCONFIG(*B);
+      call.reconfigure = DELCOLUMN(*B);
       break;
     case con::K_ALT_LEFT:
     case con::K_ALT_RIGHT: call.stabilize = WIDTH(*B, code == con::K_ALT_LEFT); break;
@@ -173,15 +174,14 @@ void dispatch(int code, Call& call, std::optional<std::string> table, std::optio
       break;
     case cmd::CONTENTS_EDIT:
       call.stabilize = EDITCONTEN(*B);
-      BROCONFIG(*B);
+      call.reconfigure = true;
       break;
     case cmd::CLEAR_HEADERS:
     case cmd::CLEAR_FOOTERS:
-      CLEARHEADE(code == cmd::CLEAR_FOOTERS, *B);
-      BROCONFIG(*B);
+      call.reconfigure = CLEARHEADE(code == cmd::CLEAR_FOOTERS, *B);
       break;
     case cmd::ZAP_ALL_COLUMNS:
-      if (CLEARCOLUM(*B)) BROCONFIG(*B);
+      call.reconfigure = CLEARCOLUM(*B);
       break;
     case con::K_TAB:
     case '+':
@@ -220,6 +220,7 @@ int finish(const Call& call) {
   TBrowse* B = currentBrowse();
   if (!B) return call.result;
   con::dispBegin();
+  if (call.reconfigure) BROCONFIG(*B);
   if (call.stabilize) FORCESTABL(*B);
   B->hilite();
   con::dispEnd();
