@@ -33,14 +33,8 @@ std::vector<int> downs(int n, int then = Enter) {
 
 // The CUST window (NAME, CITY, AMOUNT, ACTIVE over five records in name order);
 // in the field picker NAME is the third entry, after "<Expression>" and "<Other DBF>".
-class Columns : public DesignerTest {
+class Columns : public CustWindowTest {
  protected:
-  void SetUp() override {
-    DesignerTest::SetUp();
-    makeCustomers();
-    run(305, {}, "CUST.DBF", "CUSTNAME");
-  }
-  kv::browse::TBrowse& B() { return *design().aBrowses[design().NBP - 1]; }
   int command(int code, const std::vector<int>& keys = {}) {
     for (int k : keys) term().pushKey(k);
     const int r = kv::designer::KESTROVANE(code);

@@ -12,14 +12,8 @@ std::string currentName() {
   return s;
 }
 
-class Dispatch : public DesignerTest {
+class Dispatch : public CustWindowTest {
  protected:
-  void SetUp() override {
-    DesignerTest::SetUp();
-    makeCustomers();
-    run(305, {}, "CUST.DBF", "CUSTNAME");
-  }
-  kv::browse::TBrowse& B() { return *design().aBrowses[design().NBP - 1]; }
   // The current cell is highlighted in colour 2 under the cursor.
   void expectHighlight() {
     EXPECT_EQ(term().attr(term().cursorRow(), term().cursorCol()), *con::parseColor("N/W")) << screen();
