@@ -337,6 +337,25 @@ TEST_F(Columns, ClearHeadersAndFooters) {
   EXPECT_NE(term().text(6).find("Ann"), std::string::npos) << "data starts on the first row\n" << screen();
 }
 
+TEST_F(DesignerTest, MemoFieldsShowMemoAndTypedMemoExpressionsTheirText) {
+  makeTable("NOTE.DBF", {{"NOTES", 'M', 10, 0}, {"CODE", 'C', 4, 0}},
+            {{kv::Value::str("first line\r\nsecond"), kv::Value::str("A1")}});
+  run(305, {}, "NOTE.DBF", "");
+  kv::browse::TBrowse& b = *design().aBrowses[0];
+  // Picked from the list: the constant '<memo>'.
+  run(con::K_ALT_A, {Down, Down, Enter});
+  auto record = std::any_cast<ColumnRecord>(b.getColumn(3)->cargo());
+  EXPECT_EQ(record.cContents, "'<memo>'");
+  // Typed as an expression: the memo's text, cut to the width like any text.
+  run(con::K_INS, {Enter, 'N', 'O', 'T', 'E', 'S', Enter});
+  run(con::K_ALT_RIGHT);
+  run(con::K_ALT_RIGHT);
+  EXPECT_EQ(b.colPos(), 2);
+  EXPECT_EQ(b.getColumn(2)->width(), 2);
+  EXPECT_NE(term().text(8).find("<memo>"), std::string::npos) << screen();
+  EXPECT_NE(term().text(8).find("fi"), std::string::npos) << screen();
+}
+
 TEST_F(Columns, ArrayWindowsOfferTheirElements) {
   command(con::K_ALT_N, {Enter});  // "<Array>"
   ASSERT_EQ(design().NBP, 2);
