@@ -1,7 +1,5 @@
 // HEADING and SEPARATORS: the framed dialog of heading, footing and separator
 // fields, with separators shown in their "~" form and F2 bound to the chart.
-#include <functional>
-
 #include "designer/columns.h"
 #include "platform/console/console.h"
 #include "platform/console/keys.h"
