@@ -251,8 +251,9 @@ TEST_F(Columns, HeadingDialogShowsItsFieldsAndF2TypesFromTheChart) {
     label = con::cellAt(2, 12).attr, border = con::cellAt(1, 13).attr, frame = con::cellAt(3, 56).attr;
     field = con::cellAt(2, 34).attr;
   });
-  command(con::K_ALT_H, {con::K_F10, con::K_F2, con::K_HOME, Down, Down, Down, Down, Down, Down, con::K_RIGHT, con::K_RIGHT,
-                         con::K_RIGHT, con::K_RIGHT, Enter, Enter, Enter, Enter});
+  const int Right = con::K_RIGHT;
+  command(con::K_ALT_H, {con::K_F10, con::K_F2, con::K_HOME, Down, Down, Down, Down, Down, Down, Right, Right, Right,
+                         Right, Enter, Enter, Enter, Enter});
   EXPECT_TRUE(term().everShownAt(1, 10, "\xDA\xC4 (Suffix separators with ~) \xC4"));
   EXPECT_TRUE(term().everShownAt(2, 10, "\xB3 New column heading \x10  NAME"));
   EXPECT_TRUE(term().everShownAt(3, 10, "\xB3 Heading separator  \x10  \xC4\xC2\xC4~"));
@@ -359,12 +360,12 @@ TEST_F(DesignerTest, MemoFieldsShowMemoAndTypedMemoExpressionsTheirText) {
 TEST_F(Columns, ArrayWindowsOfferTheirElements) {
   command(con::K_ALT_N, {Enter});  // "<Array>"
   ASSERT_EQ(design().NBP, 2);
-  design().aArrayDefs[1][0].cName = "Code";  // as the array definitions would name it
   command(con::K_ALT_A, downs(2));
   EXPECT_EQ(B().colCount(), 2);
   EXPECT_EQ(record(2).cContents, "aArray[ 2][np[ 2]][ 1]");
   EXPECT_EQ(record(2).nArrayCol, 1);
   EXPECT_EQ(column(2)->width(), 1) << "a Char element takes its sample's length";
+  EXPECT_EQ(column(2)->heading(), "") << "the element has no name yet";
   EXPECT_TRUE(term().everShownAt(0, 55, "\xDA\xC4" "ARRAY"));
 }
 
