@@ -286,6 +286,9 @@ TEST_F(Columns, HeadingSeparatorsAndTextsAsTyped) {
   command(con::K_ALT_H, typed("zz") + K{Esc});
   EXPECT_EQ(column(1)->heading(), "");
   EXPECT_EQ(column(1)->headSep(), sep);
+  // Ctrl-W keeps what was typed from any field.
+  command(con::K_ALT_H, typed("Id") + K{con::K_CTRL_W});
+  EXPECT_EQ(column(1)->heading(), "Id");
 }
 
 TEST_F(Columns, FootingDialogSitsOnTheBoxBottomLine) {
