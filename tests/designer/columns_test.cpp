@@ -234,7 +234,7 @@ TEST(SeparatorField, TildeFormReadsBack) {
   using kv::designer::readSeparator;
   using kv::designer::separatorField;
   EXPECT_EQ(separatorField(" \xB3 "), " \xB3 ~" + std::string(17, ' '));
-  EXPECT_EQ(separatorField(std::nullopt), "~" + std::string(20, ' '));
+  EXPECT_EQ(separatorField(std::nullopt), std::string("~").append(20, ' '));
   EXPECT_EQ(separatorField(std::string(21, '=')), std::string(21, '='));
   const std::pair<std::string, std::string> cases[] = {
       {" \xB3 ~" + std::string(17, ' '), " \xB3 "}, {"a~b", "a~"}, {std::string(21, ' '), ""},
