@@ -5,6 +5,7 @@
 #include "codegen/codegen.h"
 #include "designer/actionkeys.h"
 #include "designer/browsesetup.h"
+#include "designer/columns.h"
 #include "designer/layers.h"
 #include "persist/config.h"
 #include "platform/console/console.h"
@@ -30,6 +31,7 @@ struct Call {
   int result = 0;
   bool stabilize = false;        // bring the current browse to a stable display
   bool followRelations = false;  // the current record may have moved
+  bool reconfigure = false;      // re-lay out the current browse (BROCONFIG) in the final update
 };
 
 TBrowse* currentBrowse() {
@@ -94,6 +96,9 @@ void stepWindow(TBrowse& from, int (*step)(const std::vector<model::BoxRecord>&,
   BROCONFIG(*to, &d.aBoxes[d.NBP - 1], &d.aAreas[d.NBP - 1], true);
 }
 
+// The row of the small dialogs that open n rows above the current window's box.
+int rowAboveBox(int n) { return std::max(0, theDesign.aBoxes[theDesign.NBP - 1].nTop - n); }
+
 // Carries out the command of one code on the current window B.
 void dispatch(int code, Call& call, std::optional<std::string> table, std::optional<std::string> index) {
   model::Design& d = theDesign;
@@ -143,8 +148,40 @@ void dispatch(int code, Call& call, std::optional<std::string> table, std::optio
       if (B->colPos() < B->colCount()) {
         B->right();
         FORCESTABL(*B);
+      } else {
+        ADDCOLUMN(*B, false, d.aTables, d.aArrayDefs[d.NBP - 1], d.NBP);
+        call.reconfigure = true;
       }
       call.stabilize = true;
+      break;
+    case con::K_INS:
+    case con::K_ALT_A:
+      ADDCOLUMN(*B, code == con::K_INS, d.aTables, d.aArrayDefs[d.NBP - 1], d.NBP);
+      call.reconfigure = true;
+      break;
+    case con::K_DEL:
+      call.reconfigure = DELCOLUMN(*B);
+      break;
+    case con::K_ALT_LEFT:
+    case con::K_ALT_RIGHT: call.stabilize = WIDTH(*B, code == con::K_ALT_LEFT); break;
+    case con::K_ALT_W: call.stabilize = WIDTH(*B, std::nullopt, rowAboveBox(3), 10); break;
+    case cmd::FREEZE_COLUMNS: call.stabilize = FREEZE(*B, rowAboveBox(3), 10); break;
+    case con::K_ALT_P: call.stabilize = PICT(*B, rowAboveBox(3), 10); break;
+    case con::K_ALT_H: call.stabilize = HEADING(*B, rowAboveBox(4), 10, false); break;
+    case cmd::DEFAULT_SEPARATORS: call.stabilize = SEPARATORS(*B, rowAboveBox(4), 10); break;
+    case con::K_ALT_F:
+      call.stabilize = HEADING(*B, std::min(d.aBoxes[d.NBP - 1].nBottom, 19), 10, true);
+      break;
+    case cmd::CONTENTS_EDIT:
+      call.stabilize = EDITCONTEN(*B);
+      call.reconfigure = true;
+      break;
+    case cmd::CLEAR_HEADERS:
+    case cmd::CLEAR_FOOTERS:
+      call.reconfigure = CLEARHEADE(code == cmd::CLEAR_FOOTERS, *B);
+      break;
+    case cmd::ZAP_ALL_COLUMNS:
+      call.reconfigure = CLEARCOLUM(*B);
       break;
     case con::K_TAB:
     case '+':
@@ -183,6 +220,7 @@ int finish(const Call& call) {
   TBrowse* B = currentBrowse();
   if (!B) return call.result;
   con::dispBegin();
+  if (call.reconfigure) BROCONFIG(*B);
   if (call.stabilize) FORCESTABL(*B);
   B->hilite();
   con::dispEnd();

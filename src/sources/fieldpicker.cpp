@@ -21,6 +21,12 @@ std::string withoutDbf(std::string name) {
   return name;
 }
 
+// The list entry of array element n: its name, or for an element not named yet
+// "<Element n>", because the pick list ends at the first empty entry.
+std::string elementEntry(const model::ArrayDef& def, int n) {
+  return def.cName.empty() ? "<Element " + std::to_string(n) + ">" : def.cName;
+}
+
 }  // namespace
 
 bool VALIDEXPR(const std::string& expression) {
@@ -50,7 +56,8 @@ std::optional<std::string> FLDSELECT(int top, int left, int& elementNo, std::opt
     if (!noExtras) entries = {kExpression, kOtherDbf};
     std::string title;
     if (arrayMode) {
-      for (const auto& def : arrayDefs) entries.push_back(def.cName);
+      for (size_t i = 0; i < arrayDefs.size(); ++i)
+        entries.push_back(elementEntry(arrayDefs[i], static_cast<int>(i) + 1));
       title = "ARRAY";
     } else {
       for (int i = 1; i <= FCOUNT(); ++i) entries.push_back(FIELDNAME(i));
@@ -93,6 +100,7 @@ std::optional<std::string> FLDSELECT(int top, int left, int& elementNo, std::opt
       const int item = k - extras;
       name = chosen;
       if (arrayMode) {
+        name = arrayDefs[item - 1].cName;
         elementNo = item;
         contents = model::arrayColumnContents(browseNo, item);
         const Value& sample = arrayDefs[item - 1].xSample;

@@ -12,14 +12,8 @@ std::string currentName() {
   return s;
 }
 
-class Dispatch : public DesignerTest {
+class Dispatch : public CustWindowTest {
  protected:
-  void SetUp() override {
-    DesignerTest::SetUp();
-    makeCustomers();
-    run(305, {}, "CUST.DBF", "CUSTNAME");
-  }
-  kv::browse::TBrowse& B() { return *design().aBrowses[design().NBP - 1]; }
   // The current cell is highlighted in colour 2 under the cursor.
   void expectHighlight() {
     EXPECT_EQ(term().attr(term().cursorRow(), term().cursorCol()), *con::parseColor("N/W")) << screen();
@@ -38,13 +32,18 @@ TEST_F(Dispatch, VerticalMovesLeaveTheTableOnTheCurrentRecord) {
 }
 
 TEST_F(Dispatch, HorizontalMovesChangeTheCurrentColumn) {
-  const std::pair<int, int> steps[] = {{4, 2}, {4, 3}, {19, 2}, {6, 4}, {4, 4}, {1, 1}, {19, 1}};
+  const std::pair<int, int> steps[] = {{4, 2}, {4, 3}, {19, 2}, {6, 4}, {1, 1}, {19, 1}};
   for (auto [code, col] : steps) {
     run(code);
     EXPECT_EQ(B().colPos(), col) << "after " << code;
     expectHighlight();
   }
+  // Right on the last column opens the field picker; Esc there adds nothing.
+  run(6);
+  run(4, {Esc});
+  EXPECT_EQ(B().colPos(), 4);
   EXPECT_EQ(B().colCount(), 4);
+  expectHighlight();
 }
 
 TEST_F(Dispatch, UnknownCodeChangesNothingAndIsAnswered) {

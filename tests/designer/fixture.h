@@ -144,4 +144,15 @@ class DesignerTest : public ::testing::Test {
   static inline int counter_ = 0;
 };
 
+// The CUST window ordered by CUSTNAME, made by Create Browse as the only window.
+class CustWindowTest : public DesignerTest {
+ protected:
+  void SetUp() override {
+    DesignerTest::SetUp();
+    makeCustomers();
+    run(305, {}, "CUST.DBF", "CUSTNAME");
+  }
+  kv::browse::TBrowse& B() { return *design().aBrowses[design().NBP - 1]; }
+};
+
 }  // namespace kvtest

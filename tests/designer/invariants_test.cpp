@@ -52,18 +52,32 @@ TEST_F(DesignerTest, ModelInvariantsHoldAfterEveryCommand) {
 
   ASSERT_EQ(run(305, {'C', Enter, 'C', Enter}), 305);
   expectInvariants(design(), "start");
-  const int plainCodes[] = {24, 5, 4, 19, 1, 6, 18, 3, 31, 30, 9, 43, 45, -6, -7, 286, 22, 7, 280, 302,
-                            273, 411, 413, 512, 281, 291, 289, 519, 507, 506, 505, 522, 500, 510, 513,
-                            514, 306, 287, 516, 515, 294, 511, 517, 518, 502, 503, 504};
+  const int plainCodes[] = {24, 5, 4, 19, 1, 6, 18, 3, 31, 30, 9, 43, 45, -6, -7, 280, 302, 411, 413, 500,
+                            510, 513, 514, 306, 287, 516, 515, 294, 511, 517, 518, 502, 503, 504};
+  // Column commands whose dialog Esc leaves.
+  const int columnDialogs[] = {286, 22, 7, 273, 512, 281, 291, 289, 519, 507, 506, 505, 522};
   for (int step = 0; step < 300; ++step) {
     const bool onArray = kv::designer::sourceName(*design().aBrowses[design().NBP - 1]) == "<Array>";
     const bool custOpen = kv::SELECT("CUST") != 0, ordersOpen = kv::SELECT("ORDERS") != 0;
     std::vector<int> keys;
     int code = 0;
-    switch (pick(8)) {
+    const auto& B = *design().aBrowses[design().NBP - 1];
+    switch (pick(10)) {
       case 0:
       case 1:
-      case 2: code = plainCodes[pick(std::size(plainCodes))]; break;
+      case 2:
+        code = plainCodes[pick(std::size(plainCodes))];
+        if (code == 4 && B.colPos() == B.colCount()) keys = {Esc};  // the field picker
+        break;
+      case 8:
+        code = columnDialogs[pick(std::size(columnDialogs))];
+        keys = {Esc};
+        break;
+      case 9:
+        // A real change: insert the expression 1, or delete a column (or be refused).
+        code = pick(2) ? 22 : 7;
+        keys = code == 22 ? std::vector<int>{Enter, '1', Enter} : std::vector<int>{Enter};
+        break;
       case 3: {
         code = 305;
         switch (pick(6)) {

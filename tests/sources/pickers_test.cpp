@@ -404,6 +404,22 @@ TEST_F(PickersTest, FieldPickerInArrayModeBuildsTheElementReference) {
   EXPECT_EQ(p.width, std::nullopt);  // a logical sample leaves the width alone
 }
 
+TEST_F(PickersTest, FieldPickerListsUnnamedElementsByNumber) {
+  // An element not named yet is listed, so it and those after it can be picked;
+  // its column's heading stays empty.
+  model::ArrayDefList defs = {{"", "Char", Value::str(" ")}, {"QTY", "Num", Value::integer(0)}};
+  term_->pushKeys({con::K_DOWN, con::K_DOWN, con::K_ENTER});
+  FieldPick p = fieldSelect({}, defs, 2);
+  EXPECT_TRUE(term_->wasShown("<Element 1>"));
+  EXPECT_EQ(p.result, "{|| aArray[ 2][np[ 2]][ 1] }");
+  EXPECT_EQ(p.name, "");
+  EXPECT_EQ(p.width, 1);
+  term_->pushKeys({con::K_DOWN, con::K_DOWN, con::K_DOWN, con::K_ENTER});
+  p = fieldSelect({}, defs, 2);
+  EXPECT_EQ(p.name, "QTY");
+  EXPECT_EQ(p.element, 2);
+}
+
 TEST_F(PickersTest, FieldPickerExpressionIsCheckedBeforeItIsTaken) {
   openCustomers();
   term_->pushKeys({con::K_ENTER});

@@ -227,8 +227,9 @@ bool FieldEditor::typeChar(int key) {
 }
 
 FieldEditor::Result FieldEditor::applyKey(int k) {
-  if (key::isData(k)) {
-    if (!typeChar(k)) return Result::Handled;
+  const bool literal = k >= kLiteralKeyBase && k < kLiteralKeyBase + 256;
+  if (key::isData(k) || literal) {
+    if (!typeChar(literal ? k - kLiteralKeyBase : k)) return Result::Handled;
     int next = nextEditable(pos_);
     if (next < 0) return Result::TypedOut;
     pos_ = next;

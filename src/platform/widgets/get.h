@@ -65,6 +65,12 @@ bool READEXIT(std::optional<bool> newValue = {});
 bool setScoreboard(bool on);  // returns the old setting
 bool scoreboard();
 
+// A key code that types character c into the field being edited whatever c is,
+// so that a control character's glyph (chosen from the character chart) arrives
+// as a character and not as the editing key of the same code.
+inline constexpr int kLiteralKeyBase = 0x10000;
+constexpr int literalKey(unsigned char c) { return kLiteralKeyBase + c; }
+
 // The field being edited, for key actions run inside a READ (the character chart
 // reads the character under the cursor). nullopt outside a READ.
 struct ActiveField {
