@@ -18,6 +18,7 @@
 #include "platform/console/memory_terminal.h"
 #include "platform/console/ncurses_terminal.h"
 #include "platform/table/table.h"
+#include "bigtable.h"
 
 namespace con = kv::console;
 namespace br = kv::browse;
@@ -26,60 +27,6 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr long kRecords = 1000000;
-
-void put16(std::string& s, int v) { s += char(v & 0xFF), s += char((v >> 8) & 0xFF); }
-void put32(std::string& s, long v) {
-  for (int i = 0; i < 4; ++i) s += char((v >> (8 * i)) & 0xFF);
-}
-
-// Writes a dBASE III table NAME C20, CITY C15, AMT N10.2, JOINED D, ACTIVE L
-// directly (the engine's record-at-a-time append would dominate the set-up).
-void writeTable(const std::string& path) {
-  struct F {
-    const char* name;
-    char type;
-    int len, dec;
-  } fields[] = {{"NAME", 'C', 20, 0}, {"CITY", 'C', 15, 0}, {"AMT", 'N', 10, 2},
-                {"JOINED", 'D', 8, 0}, {"ACTIVE", 'L', 1, 0}};
-  const int nf = 5, recLen = 1 + 20 + 15 + 10 + 8 + 1, headLen = 32 + 32 * nf + 1;
-  std::string h;
-  h += char(0x03), h += char(99), h += char(1), h += char(1);
-  put32(h, kRecords);
-  put16(h, headLen);
-  put16(h, recLen);
-  h.append(20, '\0');
-  for (const F& f : fields) {
-    std::string name(f.name);
-    name.resize(11, '\0');
-    h += name;
-    h += f.type;
-    h.append(4, '\0');
-    h += char(f.len), h += char(f.dec);
-    h.append(14, '\0');
-  }
-  h += char(0x0D);
-  std::ofstream out(path, std::ios::binary);
-  out << h;
-  const char* cities[] = {"Portland", "Salem", "Austin", "Boulder", "Madison", "Dayton"};
-  std::string rec;
-  char buf[64];
-  for (long i = 0; i < kRecords; ++i) {
-    long key = (i * 7919) % kRecords;  // index order differs from record order
-    rec.assign(" ");
-    std::snprintf(buf, sizeof buf, "Customer %07ld", key);
-    std::string name = buf;
-    name.resize(20, ' ');
-    std::string city = cities[i % 6];
-    city.resize(15, ' ');
-    std::snprintf(buf, sizeof buf, "%10.2f", (i % 100000) / 4.0);
-    rec += name + city + buf;
-    std::snprintf(buf, sizeof buf, "%04ld%02ld%02ld", 1990 + i % 30, 1 + i % 12, 1 + i % 28);
-    rec += buf;
-    rec += (i % 2) ? 'T' : 'F';
-    out << rec;
-  }
-  out << char(0x1A);
-}
 
 // The table, its index and a full-screen browse of it, made once for all
 // benchmarks; the terminal is chosen per benchmark.
@@ -95,7 +42,7 @@ struct World {
     dir = fs::temp_directory_path() / ("kv_browse_bench_" + std::to_string(::getpid()));
     fs::create_directories(dir);
     std::string table = (dir / "BIG.DBF").string();
-    writeTable(table);
+    bigtable::writeBigTable(table, kRecords);
     kv::DBUSEAREA(true, "", table, "", false, true);
     kv::DBCREATEIND((dir / "BIGNAME.NTX").string(), "NAME", [] { return kv::FIELDGET(1); });
     kv::DBGOTOP();

@@ -178,7 +178,7 @@ bool SIZEBOX(int b, std::vector<Record>& rects, const std::vector<model::BrowseR
       con::dispEnd();
     }
     if (key == 0) {
-      showCorner(rect.nBottom, rect.nRight);
+      if (!changed) showCorner(rect.nBottom, rect.nRight);  // the redraw showed it already
       key = con::inkeyWait();
     }
     if (key == con::K_ENTER || key == con::K_ESC) break;
