@@ -35,36 +35,27 @@ std::optional<ScreenRect> dragStep(const ScreenRect& rect, const ScreenRect& lim
   }
 }
 
+namespace {
+// Moves an edge of the sized rectangle and the same edge of its companion by
+// step, when allowed.
+bool shiftEdges(int& edge, int& companionEdge, int step, bool allowed) {
+  if (!allowed) return false;
+  edge += step;
+  companionEdge += step;
+  return true;
+}
+}  // namespace
+
 bool sizeStep(ScreenRect& rect, ScreenRect& companion, const ScreenRect& limit, int key) {
   switch (key) {
     case con::K_LEFT:
-      if (rect.nRight > companion.nLeft + 1 && companion.nRight > companion.nLeft) {
-        --rect.nRight;
-        --companion.nRight;
-        return true;
-      }
-      return false;
-    case con::K_RIGHT:
-      if (rect.nRight < limit.nRight) {
-        ++rect.nRight;
-        ++companion.nRight;
-        return true;
-      }
-      return false;
+      return shiftEdges(rect.nRight, companion.nRight, -1,
+                        rect.nRight > companion.nLeft + 1 && companion.nRight > companion.nLeft);
+    case con::K_RIGHT: return shiftEdges(rect.nRight, companion.nRight, 1, rect.nRight < limit.nRight);
     case con::K_UP:
-      if (rect.nBottom > companion.nTop + 1 && companion.nBottom > companion.nTop) {
-        --rect.nBottom;
-        --companion.nBottom;
-        return true;
-      }
-      return false;
-    case con::K_DOWN:
-      if (rect.nBottom < limit.nBottom) {
-        ++rect.nBottom;
-        ++companion.nBottom;
-        return true;
-      }
-      return false;
+      return shiftEdges(rect.nBottom, companion.nBottom, -1,
+                        rect.nBottom > companion.nTop + 1 && companion.nBottom > companion.nTop);
+    case con::K_DOWN: return shiftEdges(rect.nBottom, companion.nBottom, 1, rect.nBottom < limit.nBottom);
     default: return false;
   }
 }
