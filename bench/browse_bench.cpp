@@ -18,7 +18,7 @@
 #include "platform/console/memory_terminal.h"
 #include "platform/console/ncurses_terminal.h"
 #include "platform/table/table.h"
-#include "demo_table.h"
+#include "bigtable.h"
 
 namespace con = kv::console;
 namespace br = kv::browse;
@@ -42,7 +42,7 @@ struct World {
     dir = fs::temp_directory_path() / ("kv_browse_bench_" + std::to_string(::getpid()));
     fs::create_directories(dir);
     std::string table = (dir / "BIG.DBF").string();
-    kv::bench::writeDemoTable(table, kRecords);
+    bigtable::writeBigTable(table, kRecords);
     kv::DBUSEAREA(true, "", table, "", false, true);
     kv::DBCREATEIND((dir / "BIGNAME.NTX").string(), "NAME", [] { return kv::FIELDGET(1); });
     kv::DBGOTOP();

@@ -9,7 +9,7 @@
 #include <filesystem>
 #include <string>
 
-#include "demo_table.h"
+#include "bigtable.h"
 #include "designer/browsesetup.h"
 #include "designer/designer.h"
 #include "persist/config.h"
@@ -36,7 +36,7 @@ struct World {
     dir = fs::temp_directory_path() / ("kv_columns_bench_" + std::to_string(::getpid()));
     fs::create_directories(dir);
     const std::string table = (dir / "BIG.DBF").string();
-    kv::bench::writeDemoTable(table, kRecords);
+    bigtable::writeBigTable(table, kRecords);
     kv::expr::installIntoTableEngine();
     kv::DBUSEAREA(true, "", table, "", false, true);
     kv::DBCREATEIND((dir / "BIGNAME.NTX").string(), "NAME", [] { return kv::FIELDGET(1); });

@@ -4,8 +4,10 @@
 
 #include "codegen/codegen.h"
 #include "designer/actionkeys.h"
+#include "designer/boxes.h"
 #include "designer/browsesetup.h"
 #include "designer/columns.h"
+#include "designer/colors.h"
 #include "designer/layers.h"
 #include "persist/config.h"
 #include "platform/console/console.h"
@@ -125,6 +127,9 @@ void dispatch(int code, Call& call, std::optional<std::string> table, std::optio
   }
   TBrowse* B = currentBrowse();
   if (!B) return;
+  model::BoxRecord& X = d.aBoxes[d.NBP - 1];
+  model::AreaRecord& A = d.aAreas[d.NBP - 1];
+  auto redrawWindow = [&] { BROCONFIG(*B, &X, &A, true); };
   auto move = [&](void (TBrowse::*step)(), bool follow) {
     (B->*step)();
     call.stabilize = true;
@@ -189,6 +194,46 @@ void dispatch(int code, Call& call, std::optional<std::string> table, std::optio
       break;
     case '-':
       stepWindow(*B, PREVBROWSE);
+      break;
+    case con::K_ALT_O:
+    case con::K_ALT_C:
+      COLUMNCOLO(*B, code == con::K_ALT_O);
+      BROCONFIG(*B);
+      break;
+    case cmd::DEFAULT_COLUMN_COLOR:
+      if (DEFAULTCOL(*B, X)) redrawWindow();
+      break;
+    case cmd::INSIDE_BOX_COLOR:
+      X.cInsideColor = COLORSELEC(1, 5, " Inside Color ", X.cInsideColor);
+      redrawWindow();
+      break;
+    case cmd::OUTSIDE_BOX_COLOR:
+      X.cOutsideColor = COLORSELEC(1, 5, " Outside Color ", X.cOutsideColor);
+      redrawWindow();
+      break;
+    case cmd::BROWSE_BORDER:
+      X.cFrame = BOXSELECT(3, 20);
+      redrawWindow();
+      break;
+    case con::K_ALT_M:
+      if (MOVEBOX(d.NBP, d.aBoxes, std::nullopt, d.aAreas, d.aBrowses)) redrawWindow();
+      break;
+    case con::K_ALT_S:
+      SIZEBOX(d.NBP, d.aBoxes, d.aBrowses, d.aAreas, std::nullopt, X.cOutsideColor);
+      redrawWindow();
+      break;
+    case cmd::MOVE_BROWSE:
+      if (MOVEBRO(A, X, X.cInsideColor)) redrawWindow();
+      break;
+    case cmd::SIZE_BROWSE: {
+      std::vector<model::AreaRecord> companions = d.aAreas;
+      SIZEBOX(d.NBP, d.aAreas, d.aBrowses, companions, ScreenRect{0, 0, X.nBottom - 1, X.nRight - 1},
+              X.cInsideColor, true);
+      redrawWindow();
+      break;
+    }
+    case con::K_ALT_L:
+      d.NBP = LAYERSELEC(d.aBoxes, d.aAreas, d.aBrowses);
       break;
     case con::K_ALT_Z:
       if (!isArrayWindow(*B)) kv::widgets::ALERT("Current browse box is not an array!");

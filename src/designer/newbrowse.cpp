@@ -1,6 +1,7 @@
 #include <algorithm>
 #include <cctype>
 
+#include "designer/boxes.h"
 #include "designer/browsesetup.h"
 #include "persist/config.h"
 #include "platform/console/console.h"
@@ -189,11 +190,6 @@ void setUpNewArrayWindow(TBrowse& browse, ArrayDefList& defs, kv::Value& AARRAY,
   browse.addColumn(column);
 }
 
-void drawBox(const BoxRecord& box) {
-  con::clearRect(box.nTop, box.nLeft, box.nBottom, box.nRight, con::firstPair(box.cInsideColor));
-  con::dispBox(box.nTop, box.nLeft, box.nBottom, box.nRight, box.cFrame, con::firstPair(box.cOutsideColor));
-}
-
 }  // namespace
 
 std::string sourceName(const TBrowse& browse) {
@@ -336,7 +332,7 @@ void SETINDEX(TBrowse& browse, std::vector<TableEntry>& aTables) {
 
 bool BROCONFIG(TBrowse& browse, const BoxRecord* box, const AreaRecord* area, bool redrawBox) {
   con::dispBegin();
-  if (redrawBox && box) drawBox(*box);
+  if (redrawBox && box) DRAWBOX(*box);
   if (area) {
     browse.setNTop(area->nTop);
     browse.setNLeft(area->nLeft);

@@ -52,17 +52,20 @@ TEST_F(DesignerTest, ModelInvariantsHoldAfterEveryCommand) {
 
   ASSERT_EQ(run(305, {'C', Enter, 'C', Enter}), 305);
   expectInvariants(design(), "start");
-  const int plainCodes[] = {24, 5, 4, 19, 1, 6, 18, 3, 31, 30, 9, 43, 45, -6, -7, 280, 302, 411, 413, 500,
-                            510, 513, 514, 306, 287, 516, 515, 294, 511, 517, 518, 502, 503, 504};
+  const int plainCodes[] = {24, 5, 4, 19, 1, 6, 18, 3, 31, 30, 9, 43, 45, -6, -7, 511, 517, 518, 502, 503, 504};
   // Column commands whose dialog Esc leaves.
   const int columnDialogs[] = {286, 22, 7, 273, 512, 281, 291, 289, 519, 507, 506, 505, 522};
+  // Colour, box and layer screens: a few moving keys, then Enter or Esc on each screen.
+  const std::pair<int, int> screenCodes[] = {{280, 2}, {302, 2}, {500, 2}, {513, 1}, {514, 1}, {510, 1},
+                                             {306, 1}, {287, 1}, {516, 1}, {515, 1}, {294, 1}};
+  const int screenKeys[] = {5, 24, 19, 4, 1, 6, 18, 3, 9, 43, 45};
   for (int step = 0; step < 300; ++step) {
     const bool onArray = kv::designer::sourceName(*design().aBrowses[design().NBP - 1]) == "<Array>";
     const bool custOpen = kv::SELECT("CUST") != 0, ordersOpen = kv::SELECT("ORDERS") != 0;
     std::vector<int> keys;
     int code = 0;
     const auto& B = *design().aBrowses[design().NBP - 1];
-    switch (pick(10)) {
+    switch (pick(11)) {
       case 0:
       case 1:
       case 2:
@@ -107,6 +110,15 @@ TEST_F(DesignerTest, ModelInvariantsHoldAfterEveryCommand) {
         code = pick(2) ? 501 : 508;
         if (onArray) keys = {Enter};
         break;
+      case 10: {
+        auto [screenCode, screens] = screenCodes[pick(std::size(screenCodes))];
+        code = screenCode;
+        for (int i = 0; i < screens; ++i) {
+          for (int k = pick(6); k > 0; --k) keys.push_back(screenKeys[pick(std::size(screenKeys))]);
+          keys.push_back(pick(2) ? Enter : Esc);
+        }
+        break;
+      }
     }
     for (int k : keys) term().pushKey(k);
     const int result = kv::designer::KESTROVANE(code);

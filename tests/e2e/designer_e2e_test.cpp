@@ -146,4 +146,73 @@ TEST(DesignerE2E, HelpIsFoundFromAnotherDirectory) {
   EXPECT_EQ(s.waitExit(), 0) << s.dump();
 }
 
+// Moving, sizing, framing and re-stacking windows with the keys of a real terminal.
+TEST(DesignerE2E, MoveSizeFrameAndLayerWindows) {
+  TmuxSession s(kBinary + " CUSTOMER CUSTNO", kDemo);
+  passTitle(s);
+  ASSERT_TRUE(s.waitFor(" Generation ")) << s.dump();
+  s.keys({"Escape"});
+  ASSERT_TRUE(s.waitGone(" Generation ")) << s.dump();
+  s.keys({"M-m"});
+  ASSERT_TRUE(s.waitFor(" 5,  2")) << s.dump();  // the corner shown on row 0 while moving
+  s.keys({"Home"});
+  ASSERT_TRUE(s.waitFor(" 0,  0")) << s.dump();
+  s.keys({"Enter"});
+  ASSERT_TRUE(s.waitGone(" 0,  0")) << s.dump();
+  EXPECT_EQ(s.screen()[0].rfind("┌", 0), 0u) << s.dump();
+  s.keys({"M-s", "Left", "Left", "Up", "Up"});
+  ASSERT_TRUE(s.waitFor("13, 56")) << s.dump();  // bottom and right while sizing
+  s.keys({"Enter"});
+  ASSERT_TRUE(s.waitGone("13, 56")) << s.dump();
+  EXPECT_EQ(s.screen()[13].rfind("└", 0), 0u) << s.dump();
+  s.keys({"F3", "B", "Enter"});
+  ASSERT_TRUE(s.waitFor("Select box type")) << s.dump();
+  s.keys({"Right", "Enter"});
+  ASSERT_TRUE(s.waitGone("Select box type")) << s.dump();
+  EXPECT_TRUE(s.waitFor("╔════")) << s.dump();
+
+  // A second window covers the first; the layer panel puts the first back on top.
+  s.keys({"M-n"});
+  ASSERT_TRUE(s.waitFor("Database")) << s.dump();
+  s.keys({"Down", "Enter"});
+  ASSERT_TRUE(s.waitGone("Database")) << s.dump();
+  EXPECT_TRUE(s.waitFor("║ ┌───")) << s.dump();  // its corner over the first one's edge
+  s.keys({"M-l"});
+  ASSERT_TRUE(s.waitFor("= drag box")) << s.dump();
+  s.keys({"Left", "Escape"});
+  ASSERT_TRUE(s.waitGone("= drag box")) << s.dump();
+  EXPECT_TRUE(s.waitGone("║ ┌───")) << s.dump();
+  EXPECT_EQ(s.screen()[5].rfind("║ ", 0), 0u) << s.dump();
+  s.keys({"Escape"});
+  ASSERT_TRUE(s.waitFor("Quit Kestrovane?")) << s.dump();
+  s.keys({"y"});
+  EXPECT_EQ(s.waitExit(), 0) << s.dump();
+}
+
+// Under /M the alerts, the frame picker and the layer panel use no colour.
+TEST(DesignerE2E, MonochromeScreensUseNoColour) {
+  TmuxSession s(kBinary + " /M CUSTOMER CUSTNO", kDemo);
+  passTitle(s);
+  ASSERT_TRUE(s.waitFor(" Generation ")) << s.dump();
+  s.keys({"Escape"});
+  ASSERT_TRUE(s.waitGone(" Generation ")) << s.dump();
+  auto colourless = [&](const std::string& needle) {
+    for (const std::string& row : s.screenWithColors())
+      if (row.find(needle) != std::string::npos)
+        return row.find("\x1b[41m") == std::string::npos && row.find("\x1b[44m") == std::string::npos;
+    return false;
+  };
+  s.keys({"M-l"});
+  ASSERT_TRUE(s.waitFor("= drag box")) << s.dump();
+  EXPECT_TRUE(colourless("= drag box"));
+  s.keys({"Enter", "F3", "B", "Enter"});
+  ASSERT_TRUE(s.waitFor("Select box type")) << s.dump();
+  EXPECT_TRUE(colourless("Select box type"));
+  s.keys({"Escape", "Escape"});
+  ASSERT_TRUE(s.waitFor("Quit Kestrovane?")) << s.dump();
+  EXPECT_TRUE(colourless("Quit Kestrovane?")) << s.dump();
+  s.keys({"y"});
+  EXPECT_EQ(s.waitExit(), 0) << s.dump();
+}
+
 }  // namespace

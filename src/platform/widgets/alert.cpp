@@ -6,14 +6,17 @@
 
 #include "platform/console/console.h"
 #include "platform/console/keys.h"
+#include "platform/widgets/state.h"
 
 namespace kv::widgets {
 namespace {
 
 namespace con = kv::console;
 
-constexpr con::Attr kBoxAttr = 0x4F;        // W+/R
-constexpr con::Attr kHighlightAttr = 0x1F;  // W+/B
+constexpr con::Attr kBoxAttr = 0x4F;            // W+/R
+constexpr con::Attr kHighlightAttr = 0x1F;      // W+/B
+constexpr con::Attr kMonoBoxAttr = 0x07;        // W/N
+constexpr con::Attr kMonoHighlightAttr = 0x70;  // N/W
 constexpr size_t kMaxButtons = 4;
 
 // Puts back the screen under the box and the cursor, however the box ends.
@@ -52,6 +55,12 @@ void wrapInto(std::string_view line, size_t width, std::vector<std::string>& out
 
 }  // namespace
 
+bool setAlertMonochrome(bool on) {
+  const bool old = state().monochrome;
+  state().monochrome = on;
+  return old;
+}
+
 std::vector<std::string> alertLines(std::string_view message, int width) {
   std::vector<std::string> out;
   const size_t w = static_cast<size_t>(std::max(width, 1));
@@ -71,7 +80,8 @@ int ALERT(std::string_view message, const std::vector<std::string>& options,
     if (!o.empty() && buttons.size() < kMaxButtons) buttons.push_back(o);
   if (buttons.empty()) buttons.push_back("Ok");
 
-  con::Attr boxAttr = kBoxAttr, hiAttr = kHighlightAttr;
+  const bool mono = state().monochrome;
+  con::Attr boxAttr = mono ? kMonoBoxAttr : kBoxAttr, hiAttr = mono ? kMonoHighlightAttr : kHighlightAttr;
   if (auto a = con::nthPair(color, 1)) {
     boxAttr = *a;
     hiAttr = static_cast<con::Attr>(((*a & 0x07) << 4) | ((*a >> 4) & 0x07));

@@ -13,10 +13,14 @@ namespace kv::widgets {
 // are wrapped at blanks. Empty options are skipped and at most 4 are used; none
 // gives a single "Ok" button. color: its first pair paints the box ("W+/R" by
 // default) and the highlighted button shows that pair reversed ("W+/B" with the
-// default). timeoutSeconds > 0 ends the box with 0 when no key came in time.
+// default; see setAlertMonochrome). timeoutSeconds > 0 ends the box with 0 when no key came in time.
 // Returns the 1-based button chosen, 0 for Esc or a time-out.
 int ALERT(std::string_view message, const std::vector<std::string>& options = {},
           std::string_view color = {}, double timeoutSeconds = 0);
+
+// On a monochrome display an alert given no colour is drawn in "W/N" with the
+// highlighted button "N/W" instead of the colour defaults. Returns the old setting.
+bool setAlertMonochrome(bool on);
 
 // Longest line of message text before it wraps.
 inline constexpr int kAlertWrapWidth = 60;

@@ -23,6 +23,7 @@ struct WidgetState {
   bool wrap = false;        // SET WRAP
   int messageRow = 0;       // SET MESSAGE TO
   bool messageCenter = false;
+  bool monochrome = false;  // alerts in the monochrome colours
   std::vector<PendingPrompt> prompts;  // PROMPTs waiting for MENUTO
   const FieldEditor* active = nullptr; // the field being edited by READMODAL
 };

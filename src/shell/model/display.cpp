@@ -1,5 +1,7 @@
 #include "shell/model/display.h"
 
+#include "platform/widgets/alert.h"
+
 namespace kv::model {
 
 namespace {
@@ -7,6 +9,9 @@ bool colorMode = true;
 }
 
 bool KVISCOLOR() { return colorMode; }
-void KVISCOLOR(bool mode) { colorMode = mode; }
+void KVISCOLOR(bool mode) {
+  colorMode = mode;
+  kv::widgets::setAlertMonochrome(!mode);
+}
 
 }  // namespace kv::model

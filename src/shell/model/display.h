@@ -5,7 +5,7 @@
 namespace kv::model {
 
 bool KVISCOLOR();               // the current display mode
-void KVISCOLOR(bool colorMode);  // sets it
+void KVISCOLOR(bool colorMode);  // sets it, also for the alert box
 
 // Picks a colour text by the display mode.
 inline const char* byMode(const char* colorText, const char* monoText) {

@@ -3,14 +3,22 @@
 
 PROCEDURE Main()
    LOCAL cScreen := SAVESCREEN(0, 0, MAXROW(), MAXCOL()), cColor := SETCOLOR()
-   LOCAL nRows := MAXROW() + 1
+   LOCAL nRows := MAXROW() + 1, nWin := 1
+   MEMVAR aArray, np
    PRIVATE aArray := ARRAY(1), np := AFILL(ARRAY(1), 1)
 
    SET EXACT ON
    SET SCOREBOARD OFF
    USE CUST NEW SHARED
    SET INDEX TO CUSTNAME
-   Browse1()
+   // One window at a time, from the bottom-most up: Tab goes on to the next
+   // window, the quit key ends the program.
+   DO WHILE nWin > 0
+      DO CASE
+      CASE nWin == 1
+         nWin := Browse1()
+      ENDCASE
+   ENDDO
    CLOSE DATABASES
    IF MAXROW() + 1 != nRows
       SETMODE(nRows, 80)
@@ -19,35 +27,18 @@ PROCEDURE Main()
    RESTSCREEN(0, 0, MAXROW(), MAXCOL(), cScreen)
    RETURN
 
-// Window 1 of 1
-STATIC PROCEDURE Browse1()
-   LOCAL oB, oCol, nKey, lMore := .T., aRow, i
+// Window 1 of 1; answers the window to show next, 0 for none.
+// Its browse is built on the first visit and kept, with its place, for the next.
+STATIC FUNCTION Browse1()
+   STATIC oB
+   LOCAL nKey, lMore := .T., nNext := 0
+   FIELD NAME, CITY, AMOUNT, ACTIVE IN CUST
    MEMVAR aArray, np
+   IF oB == NIL
+      oB := Build1()
+   ENDIF
    SELECT CUST
-   oB := TBrowseDB( 6,  3, 19, 59)
-   oB:colorSpec := "W+/BG,N/W"
-   oB:colSep := " ³ "
-   oB:headSep := "ÄÂÄ"
-   oB:footSep := "Í"
-   oCol := TBColumnNew("Customer;Name", {|| NAME })
-   oCol:colSep := " º "
-   oCol:headSep := "ÍÑÍ"
-   oCol:cargo := {FIELDWBLOCK("NAME", SELECT("CUST")), SELECT("CUST")}
-   oB:addColumn(oCol)
-   oCol := TBColumnNew("CITY", {|| CITY })
-   oCol:width :=  6
-   oCol:cargo := {FIELDWBLOCK("CITY", SELECT("CUST")), SELECT("CUST")}
-   oB:addColumn(oCol)
-   oCol := TBColumnNew("AMOUNT", {|| TRANSFORM(AMOUNT, "999.99") })
-   oCol:footing := "Total"
-   oCol:width :=  7
-   oCol:footSep := "ÄÁÄ"
-   oCol:cargo := {FIELDWBLOCK("AMOUNT", SELECT("CUST")), SELECT("CUST")}
-   oB:addColumn(oCol)
-   oCol := TBColumnNew("", {|| UPPER(CUST->CITY) })
-   oB:addColumn(oCol)
-   oB:freeze :=  1
-
+   oB:refreshAll()
    DISPBOX( 5,  2, 20, 60, SPACE(9), "W+/BG")
    DISPBOX( 5,  2, 20, 60, "ÚÄ¿³ÙÄÀ³", "W+/BG")
    DO WHILE lMore
@@ -105,57 +96,39 @@ STATIC PROCEDURE Browse1()
          lMore := .F.
       ENDCASE
    ENDDO
-   RETURN
+   oB:deHilite()
+   RETURN nNext
 
-// Movement that keeps a browse inside the run of records where bCond holds.
-STATIC FUNCTION GoNext(nAsked, bCond)
-   LOCAL nMoved := 0, nDir := IIF(nAsked > 0, 1, -1)
-   IF BOF()
-      DBGOTO(RECNO())      // a walk to the top can leave BOF set
-   ENDIF
-   IF nAsked == 0
-      DBSKIP(0)
-   ENDIF
-   DO WHILE nMoved != nAsked .AND. EVAL(bCond) .AND. !EOF() .AND. !BOF()
-      DBSKIP(nDir)
-      nMoved += nDir
-   ENDDO
-   IF EOF()
-      DBSKIP(-1)
-      nMoved--
-   ELSEIF BOF()
-      DBGOTO(RECNO())
-      nMoved++
-   ELSEIF !EVAL(bCond)
-      DBSKIP(-nDir)
-      nMoved -= nDir
-   ENDIF
-   RETURN nMoved
-
-STATIC PROCEDURE GoTop(bCond)
-   DO WHILE EVAL(bCond) .AND. !BOF()
-      DBSKIP(-1)
-      IF !EVAL(bCond)
-         DBSKIP(1)
-         EXIT
-      ENDIF
-   ENDDO
-   RETURN
-
-STATIC PROCEDURE GoBottom(bCond)
-   DO WHILE EVAL(bCond) .AND. !EOF()
-      DBSKIP(1)
-   ENDDO
-   DBSKIP(-1)
-   RETURN
-
-// Row movement of an array window: np[nB] stays within the rows of aArray[nB].
-STATIC FUNCTION ArrSkip(nAsked, nB)
-   LOCAL nOld
+// The browse of window 1 with its columns.
+STATIC FUNCTION Build1()
+   LOCAL oB, oCol
+   FIELD NAME, CITY, AMOUNT, ACTIVE IN CUST
    MEMVAR aArray, np
-   nOld := np[nB]
-   np[nB] := MAX(1, MIN(LEN(aArray[nB]), np[nB] + nAsked))
-   RETURN np[nB] - nOld
+   SELECT CUST
+   oB := TBrowseDB( 6,  3, 19, 59)
+   oB:colorSpec := "W+/BG,N/W"
+   oB:colSep := " ³ "
+   oB:headSep := "ÄÂÄ"
+   oB:footSep := "Í"
+   oCol := TBColumnNew("Customer;Name", {|| NAME })
+   oCol:colSep := " º "
+   oCol:headSep := "ÍÑÍ"
+   oCol:cargo := {FIELDWBLOCK("NAME", SELECT("CUST")), SELECT("CUST")}
+   oB:addColumn(oCol)
+   oCol := TBColumnNew("CITY", {|| CITY })
+   oCol:width :=  6
+   oCol:cargo := {FIELDWBLOCK("CITY", SELECT("CUST")), SELECT("CUST")}
+   oB:addColumn(oCol)
+   oCol := TBColumnNew("AMOUNT", {|| TRANSFORM(AMOUNT, "999.99") })
+   oCol:footing := "Total"
+   oCol:width :=  7
+   oCol:footSep := "ÄÁÄ"
+   oCol:cargo := {FIELDWBLOCK("AMOUNT", SELECT("CUST")), SELECT("CUST")}
+   oB:addColumn(oCol)
+   oCol := TBColumnNew("", {|| UPPER(CUST->CITY) })
+   oB:addColumn(oCol)
+   oB:freeze :=  1
+   RETURN oB
 
 // Edits the current cell of a field column in place; the column's cargo holds
 // the field's set-get block and the work area the field belongs to.

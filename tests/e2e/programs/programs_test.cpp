@@ -16,6 +16,7 @@
 #include "../tmux_session.h"
 #include "codegen/prgcheck.h"
 #include "designer/designer.h"
+#include "platform/browse/tbrowse.h"
 #include "designer/fixture.h"
 #include "designs.h"
 #include "harbour.h"
@@ -177,7 +178,11 @@ class GeneratedProgram : public ::testing::TestWithParam<Pair> {
   // The previews the program must match, recorded while the designer takes the keys.
   void recordPreviews() {
     for (const auto& m : kMoves) {
-      designer(m.designerKey);
+      // Right on the last column offers a new column in the designer; Esc
+      // declines it, as the program's Right does nothing there.
+      const auto& current = *kv::designer::design().aBrowses[size_t(kv::designer::design().NBP - 1)];
+      if (m.designerKey == con::K_RIGHT && current.colPos() == current.colCount()) designer(m.designerKey, {con::K_ESC});
+      else designer(m.designerKey);
       expect(m.name, {m.programKey});
     }
     for (const auto& a : GetParam().design->actions) {

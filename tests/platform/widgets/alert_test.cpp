@@ -154,5 +154,19 @@ TEST_F(AlertTest, ColourArgumentAndTimeout) {
   EXPECT_EQ(ALERT("Waiting", {}, "", 0.05), 0);  // nothing came in time
 }
 
+TEST_F(AlertTest, MonochromeDisplayDrawsInWhiteOnBlack) {
+  setAlertMonochrome(true);
+  term->pushKeys({con::K_RIGHT, con::K_ENTER});
+  EXPECT_EQ(ALERT("Save changes?", {"Yes", "No"}), 2);
+  EXPECT_EQ(term->buttonAttrs[0][31], 0x07);  // the box W/N
+  EXPECT_EQ(term->buttonAttrs[0][34], 0x70);  // " Yes " highlighted N/W
+  EXPECT_EQ(term->buttonAttrs[1][34], 0x07);
+  EXPECT_EQ(term->buttonAttrs[1][41], 0x70);
+  term->pushKeys({con::K_ENTER});
+  EXPECT_EQ(ALERT("Hi", {"Go"}, "GR+/B,W/N"), 1);  // a colour given still holds
+  EXPECT_EQ(term->buttonAttrs[2][36], 0x1E);
+  EXPECT_TRUE(setAlertMonochrome(false));
+}
+
 }  // namespace
 }  // namespace kv::widgets

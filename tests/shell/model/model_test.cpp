@@ -2,6 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include "platform/console/console.h"
+#include "platform/console/keys.h"
+#include "platform/console/memory_terminal.h"
+#include "platform/widgets/alert.h"
+#include "shell/model/display.h"
+
 namespace kv::model {
 namespace {
 
@@ -36,6 +42,29 @@ TEST(Model, NewRecordsHoldTheirDefaults) {
   EXPECT_EQ(area.nTop, 6);
   EXPECT_EQ(area.nRight, 59);
   EXPECT_EQ(area.cFrame, "        ");
+}
+
+// Records the colour of the screen's middle cell each time a key is read.
+class MiddleCellTerminal : public kv::console::MemoryTerminal {
+ public:
+  int readKey(int timeoutMs) override {
+    seen.push_back(attr(12, 40));
+    return MemoryTerminal::readKey(timeoutMs);
+  }
+  std::vector<kv::console::Attr> seen;
+};
+
+TEST(DisplayMode, MonochromeAlsoTurnsTheAlertsWhiteOnBlack) {
+  auto owned = std::make_unique<MiddleCellTerminal>();
+  MiddleCellTerminal& term = *owned;
+  kv::console::install(std::move(owned));
+  for (bool colour : {false, true}) {
+    KVISCOLOR(colour);
+    term.pushKeys({kv::console::K_ESC});
+    kv::widgets::ALERT("Quit Kestrovane?", {"Yes", "No"});
+  }
+  EXPECT_EQ(term.seen, (std::vector<kv::console::Attr>{0x07, 0x4F}));  // W/N, then W+/R
+  kv::console::shutdown();
 }
 
 }  // namespace

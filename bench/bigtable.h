@@ -1,21 +1,21 @@
-// The demo-sized table of the benchmarks: NAME C20, CITY C15, AMT N10.2, JOINED D,
-// ACTIVE L, written directly as a dBASE III file (the engine's record-at-a-time
-// append would dominate the set-up). Index order on NAME differs from record order.
+// The large table the benchmarks browse: a dBASE III table NAME C20, CITY
+// C15, AMT N10.2, JOINED D, ACTIVE L of any number of records, written in bulk
+// (the engine's record-at-a-time append would dominate the set-up). Names are
+// "Customer nnnnnnn" in an order that differs from the record order.
 #pragma once
 
 #include <cstdio>
 #include <fstream>
 #include <string>
 
-namespace kv::bench {
+namespace bigtable {
 
 inline void put16(std::string& s, int v) { s += char(v & 0xFF), s += char((v >> 8) & 0xFF); }
 inline void put32(std::string& s, long v) {
   for (int i = 0; i < 4; ++i) s += char((v >> (8 * i)) & 0xFF);
 }
 
-// Writes the table with the given number of records.
-inline void writeDemoTable(const std::string& path, long records) {
+inline void writeBigTable(const std::string& path, long records) {
   struct F {
     const char* name;
     char type;
@@ -62,4 +62,4 @@ inline void writeDemoTable(const std::string& path, long records) {
   out << char(0x1A);
 }
 
-}  // namespace kv::bench
+}  // namespace bigtable
