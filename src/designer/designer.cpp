@@ -13,6 +13,7 @@
 #include "platform/expr/memvars.h"
 #include "platform/widgets/alert.h"
 #include "shell/model/commands.h"
+#include "sources/arrays.h"
 #include "sources/pickers.h"
 
 namespace kv::designer {
@@ -154,7 +155,13 @@ void dispatch(int code, Call& call, std::optional<std::string> table, std::optio
       stepWindow(*B, PREVBROWSE);
       break;
     case con::K_ALT_Z:
-      if (!isArrayWindow(*B)) kv::widgets::ALERT("Current browse box is not an array!");
+      if (!isArrayWindow(*B)) {
+        kv::widgets::ALERT("Current browse box is not an array!");
+      } else {
+        kv::sources::ARRAYSETUP(5, 2, d.aArrayDefs[d.NBP - 1], *B, d.NBP);
+        kv::sources::SETARRAY(*B, d.AARRAY, d.NBP, d.aArrayDefs[d.NBP - 1], false);
+        BROCONFIG(*B);
+      }
       break;
     case cmd::FILTER_SET:
       if (isArrayWindow(*B)) kv::widgets::ALERT("Unable to set a filter on an array");
