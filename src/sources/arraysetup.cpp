@@ -256,9 +256,10 @@ int ARRAYSETUP(int top, int left, model::ArrayDefList& list, TBrowse& window, in
   for (;;) {
     if (setup.colPos() == 1) setup.setColPos(2);
     const int key = nextKey(setup, afterMove);
+    // A key typed ahead acts on the row under the cursor (and Esc answers its
+    // position), so the list is completed first.
+    if (key == con::K_INS || key == con::K_DEL || key == con::K_ENTER || key == con::K_ESC) drawAll(setup);
     if (key == con::K_ESC) break;
-    // A key typed ahead acts on the row under the cursor, so the list is completed first.
-    if (key == con::K_INS || key == con::K_DEL || key == con::K_ENTER) drawAll(setup);
     afterMove = false;
     if (key == con::K_INS) insertDefinition(s);
     else if (key == con::K_DEL) deleteDefinition(s);
