@@ -6,6 +6,7 @@
 
 #include "platform/console/console.h"
 #include "platform/console/keys.h"
+#include "platform/expr/textform.h"
 #include "platform/widgets/achoice.h"
 #include "platform/widgets/alert.h"
 #include "platform/widgets/get.h"
@@ -228,8 +229,14 @@ void DOGET(TBrowse& browse) {
     return;
   }
   Value value = column->block() ? column->block()() : Value();
-  if (value.isNumber()) value = Value::num(value.toDouble(), 11 + kEditDecimals, kEditDecimals);
-  std::vector<widgets::Get> gets{widgets::makeGet(con::row(), con::col(), value)};
+  int col = con::col();
+  if (value.isNumber()) {
+    // The wider edit form ends where the number shown ends (numbers stand right-aligned).
+    const int shown = static_cast<int>(expr::displayText(value).size());
+    value = Value::num(value.toDouble(), 11 + kEditDecimals, kEditDecimals);
+    col -= std::max(0, static_cast<int>(expr::displayText(value).size()) - shown);
+  }
+  std::vector<widgets::Get> gets{widgets::makeGet(con::row(), col, value)};
   gets[0].color = browse.colorSpec();
   con::setCursor(con::SC_NORMAL);
   widgets::ReadResult r = widgets::READMODAL(gets);

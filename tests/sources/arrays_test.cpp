@@ -188,7 +188,13 @@ TEST_F(ArraysTest, TheTypeListOpensBelowTheCellAndDateRepairsATextSample) {
 
 TEST_F(ArraysTest, ANumberSampleTakesAFractionAndKeepsIt) {
   defs = {{"Qty", "Num", Value::integer(0)}};
-  setup({Right, Right, 0, Enter, '1', '2', '.', '5', Enter});
+  // The wider edit field stays inside the cell: afterwards the row shows the
+  // number alone and the frame is whole.
+  term_->pushKeys({Right, Right, 0, Enter, '1', '2', '.', '5', Enter, 0});
+  EXPECT_THROW(ARRAYSETUP(5, 2, defs, *window_, 1), con::KeysExhausted);
+  EXPECT_EQ(con::rowText(8).find("5000"), std::string::npos) << con::dumpScreen();
+  EXPECT_NE(con::rowText(8).find("12.5 \xB3"), std::string::npos) << con::dumpScreen();
+  EXPECT_EQ(con::cellAt(8, 76).ch, 0xB3);
   ASSERT_TRUE(defs[0].xSample.isNumber());
   EXPECT_DOUBLE_EQ(defs[0].xSample.toDouble(), 12.5);
   // It is held as the literal the generated program writes: STR() gives 12.5 in 12.
