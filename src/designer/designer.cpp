@@ -141,10 +141,8 @@ void dispatch(int code, Call& call, std::optional<std::string> table, std::optio
     case con::K_HOME: move(&TBrowse::panHome, false); break;
     case con::K_END: move(&TBrowse::panEnd, false); break;
     case con::K_RIGHT:
-      if (B->colPos() < B->colCount()) {
-        B->right();
-        FORCESTABL(*B);
-      }
+      // Stabilized by the final steps, in the same screen update as the highlight.
+      if (B->colPos() < B->colCount()) B->right();
       call.stabilize = true;
       break;
     case con::K_TAB:

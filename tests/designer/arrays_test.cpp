@@ -88,6 +88,16 @@ TEST_F(ArrayWindow, ANewArrayWindowGetsOneColumnPerElementAnd55IdenticalRows) {
   EXPECT_EQ(d.NP.items()[0].toDouble(), 55 - 12) << "a page of 12 rows up from the last";
 }
 
+TEST_F(ArrayWindow, EveryMoveInAnArrayWindowIsOneScreenUpdate) {
+  createOrderLines();
+  for (int key : {con::K_DOWN, con::K_PGDN, con::K_CTRL_PGDN, con::K_UP, con::K_PGUP, con::K_CTRL_PGUP,
+                  con::K_RIGHT, con::K_END, con::K_LEFT, con::K_HOME}) {
+    const int before = term().frames();
+    run(key);
+    EXPECT_EQ(term().frames(), before + 1) << "key " << key;
+  }
+}
+
 TEST_F(ArrayWindow, AltZChangesTheElementsAndRebuildsTheRowsButNotTheColumns) {
   run(305, {Enter, Esc});
   // A second element appended and named, then a sample for the first.
