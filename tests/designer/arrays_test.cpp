@@ -117,6 +117,23 @@ TEST_F(ArrayWindow, AltZChangesTheElementsAndRebuildsTheRowsButNotTheColumns) {
   EXPECT_EQ(row.find("xy"), std::string::npos) << screen();
 }
 
+// A definition list from elsewhere (a design file) with a sample of another type:
+// closing the screen untouched reports it and keeps the rows the window had.
+TEST_F(ArrayWindow, AWrongSampleIsReportedAndTheRowsStayAsTheyWere) {
+  run(305, {Enter, Esc});
+  auto& d = design();
+  d.aArrayDefs[0][0].xSample = kv::Value::integer(5);
+  const kv::Value rows = d.AARRAY.items()[0];
+  run(con::K_ALT_Z, {Esc, Enter});
+  EXPECT_TRUE(term().everShown("its sample is not of type Char")) << screen();
+  EXPECT_EQ(d.AARRAY.items()[0].arrayRef(), rows.arrayRef());
+  EXPECT_EQ(d.aBrowses[0]->colCount(), 1);
+  // Enter on the sample repairs it: then the rows are rebuilt.
+  run(con::K_ALT_Z, {Right, Right, Enter, Enter, Esc});
+  EXPECT_EQ(d.aArrayDefs[0][0].xSample.typeLetter(), 'C');
+  EXPECT_NE(d.AARRAY.items()[0].arrayRef(), rows.arrayRef());
+}
+
 std::string readFile(const std::string& path) {
   std::ifstream in(path, std::ios::binary);
   std::stringstream ss;
