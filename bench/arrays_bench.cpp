@@ -2,7 +2,8 @@
 // for Down, PgDn and Ctrl-PgDn/Ctrl-PgUp over the 55 preview rows of a window
 // with 20 elements, its cells read by the compiled aArray[b][np[b]][c] actions.
 // Baselines in the same run: the same keys with native cell functions reading
-// the rows directly, and a full repaint of the window (every row re-read).
+// the rows directly, and a full repaint of the window (every row re-read). The
+// same keys over 4,096 rows (put there as an expression could) cost the same.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
@@ -115,7 +116,21 @@ void BM_FullRepaint(benchmark::State& state) {
     kv::designer::FORCESTABL(w.browse());
   }
 }
-// Registered last: they switch the window to native cells for good.
+// 4,096 copies of the first row instead of the 55.
+void useManyRows() {
+  auto& d = kv::designer::design();
+  kv::Array rows(4096, d.AARRAY.items()[0].items()[0]);
+  d.AARRAY.items()[0] = kv::Value::array(std::move(rows));
+}
+void BM_ManyRowsDown(benchmark::State& state) {
+  useManyRows();
+  runKey(state, con::K_DOWN, con::K_CTRL_PGUP, false);
+}
+void BM_ManyRowsPgDn(benchmark::State& state) {
+  useManyRows();
+  runKey(state, con::K_PGDN, con::K_CTRL_PGUP, false);
+}
+// Registered last: they switch the window (by now of 4,096 rows) to native cells for good.
 void BM_NativeDown(benchmark::State& state) { runKey(state, con::K_DOWN, con::K_CTRL_PGUP, true); }
 void BM_NativePgDn(benchmark::State& state) { runKey(state, con::K_PGDN, con::K_CTRL_PGUP, true); }
 
@@ -123,6 +138,8 @@ BENCHMARK(BM_ArrayDown);
 BENCHMARK(BM_ArrayPgDn);
 BENCHMARK(BM_ArrayTopBottom);
 BENCHMARK(BM_FullRepaint);
+BENCHMARK(BM_ManyRowsDown);
+BENCHMARK(BM_ManyRowsPgDn);
 BENCHMARK(BM_NativeDown);
 BENCHMARK(BM_NativePgDn);
 
