@@ -1,5 +1,5 @@
 // An array window designed in the real designer and the program generated for
-// it from SINGLE.BRO, compiled with the Clipper-compatible compiler of the test
+// it from each template, compiled with the Clipper-compatible compiler of the test
 // tools and run beside it: both show the same rows.
 #include <gtest/gtest.h>
 
@@ -32,7 +32,7 @@ struct ScratchDir {
   ~ScratchDir() { fs::remove_all(dir); }
 };
 
-// Rows top..bottom of the screen, columns left..right (cells, not bytes).
+// Rows top..bottom of the screen as the terminal shows them.
 std::vector<std::string> region(const TmuxSession& s, int top, int bottom) {
   std::vector<std::string> screen = s.screen(), out;
   for (int r = top; r <= bottom && r < static_cast<int>(screen.size()); ++r) out.push_back(screen[r]);
@@ -74,6 +74,57 @@ void defineElement(TmuxSession& s, const std::string& name, int typeDowns, const
   }
 }
 
+// Generates the design from the template the letter picks, under the given file
+// name ("" keeps the one proposed); MULTI.BRO's questions get a title and "No".
+void generate(TmuxSession& s, const std::string& letter, const std::string& file) {
+  s.keys({"F9", "G", "Enter"});
+  ASSERT_TRUE(s.waitFor("SINGLE.BRO")) << s.dump();
+  s.keys({letter, "Enter"});
+  ASSERT_TRUE(s.waitFor("Generated Source File")) << s.dump();
+  if (!file.empty()) {
+    s.keys({"C-y"});
+    s.text(file);
+  }
+  s.keys({"Enter"});
+  if (letter == "M") {
+    ASSERT_TRUE(s.waitFor("Program title")) << s.dump();
+    s.text("Order lines");
+    s.keys({"Enter"});
+    ASSERT_TRUE(s.waitFor("Confirm before leaving the program?")) << s.dump();
+    s.keys({"Right", "Enter"});
+  }
+  ASSERT_TRUE(s.waitFor("Source generated")) << s.dump();
+  s.keys({"Enter"});
+  ASSERT_TRUE(s.waitGone("Source generated")) << s.dump();
+}
+
+// Compiles NAME.PRG in the directory and returns the rows of the box it shows.
+std::vector<std::string> runProgram(const fs::path& dir, const std::string& name) {
+  const std::string built = kv::e2e::run("cd '" + dir.string() + "' && '" + kCompiler.string() + "' " + name +
+                                         ".PRG -o./" + name + " 2>&1");
+  EXPECT_TRUE(fs::exists(dir / name)) << built;
+  if (!fs::exists(dir / name)) return {};
+  TmuxSession program("./" + name, dir.string());
+  EXPECT_TRUE(program.waitFor("AB12")) << program.dump();
+  std::vector<std::string> shown = region(program, 5, 20);
+  program.keys({"Escape"});
+  return shown;
+}
+
+// The program's rows against the preview's, cell by cell.
+void expectSameRows(const std::vector<std::string>& preview, const std::vector<std::string>& shown) {
+  ASSERT_EQ(shown.size(), preview.size());
+  for (size_t r = 0; r < preview.size(); ++r) {
+    const auto want = cells(preview[r]), got = cells(shown[r]);
+    ASSERT_EQ(got.size(), want.size()) << "row " << r + 5 << "\n" << preview[r] << "\n" << shown[r];
+    for (size_t c = 0; c < want.size(); ++c) {
+      // That runtime centres a logical one column further left than Clipper does.
+      if (trim(want[c]) == "T") EXPECT_EQ(trim(got[c]), "T") << "row " << r + 5;
+      else EXPECT_EQ(got[c], want[c]) << "row " << r + 5 << " cell " << c;
+    }
+  }
+}
+
 TEST(ArraysE2E, TheGeneratedProgramShowsTheRowsOfThePreview) {
   if (!fs::exists(kCompiler)) GTEST_SKIP() << "no compiler for generated programs at " << kCompiler;
   ScratchDir scratch;
@@ -98,36 +149,18 @@ TEST(ArraysE2E, TheGeneratedProgramShowsTheRowsOfThePreview) {
   s.keys({"Escape"});
   ASSERT_TRUE(s.waitGone(" Generation ")) << s.dump();
   const std::vector<std::string> preview = region(s, 5, 20);
+  EXPECT_NE(preview[1].find("Code"), std::string::npos) << s.dump();
 
-  s.keys({"F9", "G", "Enter"});
-  ASSERT_TRUE(s.waitFor("SINGLE.BRO")) << s.dump();
-  s.keys({"S", "Enter"});
-  ASSERT_TRUE(s.waitFor("Generated Source File")) << s.dump();
-  s.keys({"Enter"});
-  ASSERT_TRUE(s.waitFor("Source generated")) << s.dump();
-  s.keys({"Enter", "Escape"});
+  generate(s, "S", "");
+  generate(s, "M", "ARRMULTI.PRG");
+  s.keys({"Escape"});
   ASSERT_TRUE(s.waitFor("Quit Kestrovane?")) << s.dump();
   s.keys({"y"});
   ASSERT_EQ(s.waitExit(), 0) << s.dump();
 
-  const std::string built = kv::e2e::run("cd '" + scratch.dir.string() + "' && '" + kCompiler.string() +
-                                         "' ARRAYBRO.PRG -o./arraybro 2>&1");
-  ASSERT_TRUE(fs::exists(scratch.dir / "arraybro")) << built;
-  TmuxSession program("./arraybro", scratch.dir.string());
-  ASSERT_TRUE(program.waitFor("AB12")) << program.dump();
-  const std::vector<std::string> shown = region(program, 5, 20);
-  program.keys({"Escape"});
-
-  ASSERT_EQ(shown.size(), preview.size());
-  EXPECT_NE(preview[1].find("Code"), std::string::npos) << s.dump();
-  for (size_t r = 0; r < preview.size(); ++r) {
-    const auto want = cells(preview[r]), got = cells(shown[r]);
-    ASSERT_EQ(got.size(), want.size()) << "row " << r + 5 << "\n" << preview[r] << "\n" << shown[r];
-    for (size_t c = 0; c < want.size(); ++c) {
-      // That runtime centres a logical one column further left than Clipper does.
-      if (trim(want[c]) == "T") EXPECT_EQ(trim(got[c]), "T") << "row " << r + 5;
-      else EXPECT_EQ(got[c], want[c]) << "row " << r + 5 << " cell " << c;
-    }
+  for (const char* program : {"ARRAYBRO", "ARRMULTI"}) {
+    SCOPED_TRACE(program);
+    expectSameRows(preview, runProgram(scratch.dir, program));
   }
 }
 
