@@ -10,6 +10,7 @@
 #include "codegen/engine.h"
 #include "codegen/gen_fixtures.h"
 #include "codegen/snapshot.h"
+#include "designer/browsesetup.h"
 #include "fixture.h"
 #include "platform/browse/tbrowse.h"
 #include "platform/console/keys.h"
@@ -132,6 +133,20 @@ TEST_F(ArrayWindow, AWrongSampleIsReportedAndTheRowsStayAsTheyWere) {
   run(con::K_ALT_Z, {Right, Right, Enter, Enter, Esc});
   EXPECT_EQ(d.aArrayDefs[0][0].xSample.typeLetter(), 'C');
   EXPECT_NE(d.AARRAY.items()[0].arrayRef(), rows.arrayRef());
+}
+
+// Element and browse numbers are two-place numbers in the columns' contents, so
+// window 100 cannot be an array window: it is refused before anything changes.
+TEST_F(ArrayWindow, Window100CannotBeAnArrayWindow) {
+  auto& d = design();
+  term().pushKeys({Enter, Enter});  // "<Array>", then the alert
+  auto browse = kv::designer::NEWBROWSE(d.aBoxes, d.aAreas, 100, d.aTables, d.aRelations, d.aFilters, std::nullopt,
+                                        std::nullopt, d.AARRAY, d.NP, d.aArrayDefs, d.lFirstStart);
+  EXPECT_EQ(browse, nullptr);
+  EXPECT_EQ(term().keysLeft(), 0u);
+  EXPECT_TRUE(term().everShown("Window 100 cannot show an array")) << screen();
+  EXPECT_TRUE(d.aBoxes.empty() && d.aAreas.empty() && d.aArrayDefs.empty() && d.AARRAY.items().empty());
+  EXPECT_FALSE(term().everShown("Array Setup"));
 }
 
 std::string readFile(const std::string& path) {

@@ -337,3 +337,29 @@ TEST_F(ArraysTest, PickListStartsOnTheCurrentItemAndRestoresTheScreen) {
 }
 
 }  // namespace
+
+namespace {
+
+class ArraySetupColours : public ArraysTest, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(ArraySetupColours, TheScreenTakesTheColoursOfTheDisplayMode) {
+  const bool colour = GetParam();
+  model::KVISCOLOR(colour);
+  const std::string before = con::getColor();
+  defs = abc();
+  EXPECT_THROW(ARRAYSETUP(5, 2, defs, *window_, 1), con::KeysExhausted);
+  auto attr = [](const char* text) { return *con::parseColor(text); };
+  EXPECT_EQ(con::cellAt(5, 2).attr, attr(colour ? "W+/B" : "W/N"));              // frame
+  EXPECT_EQ(con::cellAt(5, 4).attr, attr(colour ? "GR+/B" : "W/N"));             // title
+  EXPECT_EQ(con::cellAt(9, 12).attr, attr(colour ? "W+/B" : "W/N"));             // a cell
+  EXPECT_EQ(con::cellAt(8, 10).attr, attr(colour ? "N/W" : "W+/W"));             // the current cell
+  EXPECT_EQ(con::getColor().substr(0, 4), colour ? "W+/B" : "W/N,");
+  con::setColor(before);  // the interrupted screen could not put it back
+  term_->pushKey(Esc);
+  ARRAYSETUP(5, 2, defs, *window_, 1);
+  EXPECT_EQ(con::getColor(), before);
+}
+
+INSTANTIATE_TEST_SUITE_P(DisplayModes, ArraySetupColours, ::testing::Values(true, false));
+
+}  // namespace
