@@ -16,6 +16,7 @@
 #include "platform/expr/memvars.h"
 #include "platform/widgets/alert.h"
 #include "shell/model/commands.h"
+#include "sources/arrays.h"
 #include "sources/pickers.h"
 
 namespace kv::designer {
@@ -150,9 +151,9 @@ void dispatch(int code, Call& call, std::optional<std::string> table, std::optio
     case con::K_HOME: move(&TBrowse::panHome, false); break;
     case con::K_END: move(&TBrowse::panEnd, false); break;
     case con::K_RIGHT:
+      // Stabilized by the final steps, in the same screen update as the highlight.
       if (B->colPos() < B->colCount()) {
         B->right();
-        FORCESTABL(*B);
       } else {
         ADDCOLUMN(*B, false, d.aTables, d.aArrayDefs[d.NBP - 1], d.NBP);
         call.reconfigure = true;
@@ -236,7 +237,13 @@ void dispatch(int code, Call& call, std::optional<std::string> table, std::optio
       d.NBP = LAYERSELEC(d.aBoxes, d.aAreas, d.aBrowses);
       break;
     case con::K_ALT_Z:
-      if (!isArrayWindow(*B)) kv::widgets::ALERT("Current browse box is not an array!");
+      if (!isArrayWindow(*B)) {
+        kv::widgets::ALERT("Current browse box is not an array!");
+      } else {
+        kv::sources::ARRAYSETUP(5, 2, d.aArrayDefs[d.NBP - 1], *B, d.NBP);
+        kv::sources::SETARRAY(*B, d.AARRAY, d.NBP, d.aArrayDefs[d.NBP - 1], false);
+        BROCONFIG(*B);
+      }
       break;
     case cmd::FILTER_SET:
       if (isArrayWindow(*B)) kv::widgets::ALERT("Unable to set a filter on an array");

@@ -11,6 +11,7 @@
 #include "platform/table/table.h"
 #include "platform/widgets/alert.h"
 #include "shell/model/display.h"
+#include "sources/arrays.h"
 #include "sources/pickers.h"
 
 namespace kv::designer {
@@ -168,26 +169,17 @@ kv::Value* rowsOf(kv::Value& AARRAY, int b) {
   return rows.isArray() ? &rows : nullptr;
 }
 
-// A new array window holds one new definition (no name, "Char", one blank),
-// 55 preview rows of it and one column showing it.
-void setUpNewArrayWindow(TBrowse& browse, ArrayDefList& defs, kv::Value& AARRAY, kv::Value& NP, int n) {
-  defs.push_back(ArrayDef{"", "Char", kv::Value::str(" ")});
-  kv::Value* rows = rowsOf(AARRAY, n);
-  for (int i = 0; i < 55; ++i) rows->items().push_back(kv::Value::array({kv::Value::str(" ")}));
-  auto cell = [&AARRAY, &NP, n]() -> kv::Value {
-    kv::Value* rows = rowsOf(AARRAY, n);
-    if (!rows || !NP.isArray() || n > static_cast<int>(NP.items().size())) return {};
-    const kv::Value& pos = NP.items()[n - 1];
-    // NP is visible to expressions, which may store any number in it.
-    if (!pos.isNumber() || !(pos.toDouble() >= 1 && pos.toDouble() < static_cast<double>(rows->items().size()) + 1))
-      return {};
-    const kv::Value& r = rows->items()[static_cast<size_t>(pos.toDouble()) - 1];
-    return r.isArray() && !r.items().empty() ? r.items()[0] : kv::Value();
-  };
-  auto column = kv::browse::TBCOLUMNNE("", cell);
-  column->setWidth(1);
-  column->setCargo(ColumnRecord{arrayColumnContents(n, 1), "", 1, {1, 2}});
-  browse.addColumn(column);
+// Takes back the entries appended for a window that could not be made.
+void dropNewEntries(std::vector<BoxRecord>& aBoxes, std::vector<AreaRecord>& aAreas,
+                    std::vector<RelationList>& aRelations, std::vector<std::string>& aFilters,
+                    std::vector<ArrayDefList>& aArrayDefs, kv::Value& AARRAY, kv::Value& NP) {
+  aBoxes.pop_back();
+  aAreas.pop_back();
+  aRelations.pop_back();
+  aFilters.pop_back();
+  aArrayDefs.pop_back();
+  AARRAY.items().pop_back();
+  NP.items().pop_back();
 }
 
 }  // namespace
@@ -254,6 +246,12 @@ model::BrowseRef NEWBROWSE(std::vector<BoxRecord>& aBoxes, std::vector<AreaRecor
     table.reset();
   }
   lFirstStart = false;
+  if (source == kArraySource) {
+    if (auto problem = kv::sources::arrayDefsProblem({}, n)) {
+      kv::widgets::ALERT(*problem);
+      return nullptr;
+    }
+  }
 
   aBoxes.push_back(BoxRecord{5, 2, 20, 60, kSingleFrame, c, c, n});
   aAreas.push_back(AreaRecord{6, 3, 19, 59, std::string(8, ' '), c, c});
@@ -274,7 +272,11 @@ model::BrowseRef NEWBROWSE(std::vector<BoxRecord>& aBoxes, std::vector<AreaRecor
   browse->setAutoLite(false);
   browse->setCargo(source);
   if (isArray) {
-    setUpNewArrayWindow(*browse, aArrayDefs.back(), AARRAY, NP, n);
+    kv::sources::ARRAYSETUP(5, 2, aArrayDefs.back(), *browse, n);
+    if (!kv::sources::SETARRAY(*browse, AARRAY, n, aArrayDefs.back(), true)) {
+      dropNewEntries(aBoxes, aAreas, aRelations, aFilters, aArrayDefs, AARRAY, NP);
+      return nullptr;
+    }
     installArrayMovement(*browse, AARRAY, NP, n);
   } else {
     SETCOLUMNS(*browse);

@@ -361,7 +361,7 @@ TEST_F(DesignerTest, MemoFieldsShowMemoAndTypedMemoExpressionsTheirText) {
 }
 
 TEST_F(Columns, ArrayWindowsOfferTheirElements) {
-  command(con::K_ALT_N, {Enter});  // "<Array>"
+  command(con::K_ALT_N, {Enter, Esc});  // "<Array>", then Array Setup left as it opens
   ASSERT_EQ(design().NBP, 2);
   command(con::K_ALT_A, downs(2));
   EXPECT_EQ(B().colCount(), 2);

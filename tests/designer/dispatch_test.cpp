@@ -68,7 +68,7 @@ TEST_F(Dispatch, CommandsThatDoNotFitTheWindowAreRefused) {
   run(300, {Enter});
   EXPECT_TRUE(term().everShown("Current browse box is not an array!"));
 
-  run(305, {Enter});  // an array window becomes current
+  run(305, {Enter, Esc});  // an array window becomes current
   ASSERT_EQ(design().NBP, 2);
   run(501, {Enter});
   EXPECT_TRUE(term().everShown("Unable to set a filter on an array"));
@@ -79,7 +79,7 @@ TEST_F(Dispatch, CommandsThatDoNotFitTheWindowAreRefused) {
 }
 
 TEST_F(Dispatch, ArrayWindowMovesOnlyItsOwnRows) {
-  run(305, {Enter});
+  run(305, {Enter, Esc});
   run(24);
   run(24);
   EXPECT_EQ(design().NP.items()[1].toDouble(), 3);

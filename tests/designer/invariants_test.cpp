@@ -84,7 +84,7 @@ TEST_F(DesignerTest, ModelInvariantsHoldAfterEveryCommand) {
       case 3: {
         code = 305;
         switch (pick(6)) {
-          case 0: keys = {Enter}; break;
+          case 0: keys = {Enter, Esc}; break;
           case 1: keys = {'C', Enter}; if (!custOpen) keys.insert(keys.end(), {'C', Enter}); break;
           case 2: keys = {'O', Enter}; if (!ordersOpen) keys.push_back(Enter); break;
           case 3: keys = {'J', Enter, Enter, Enter, Esc}; break;
@@ -104,7 +104,9 @@ TEST_F(DesignerTest, ModelInvariantsHoldAfterEveryCommand) {
         break;
       case 6:
         code = pick(2) ? 27 : 300;
-        keys = code == 27 ? std::vector<int>{'N'} : (onArray ? std::vector<int>{} : std::vector<int>{Enter});
+        if (code == 27) keys = {'N'};
+        else if (!onArray) keys = {Enter};
+        else keys = pick(2) ? std::vector<int>{Esc} : std::vector<int>{22, Enter, Esc};  // insert an element
         break;
       case 7:
         code = pick(2) ? 501 : 508;

@@ -156,17 +156,17 @@ TEST_F(NewBrowse, ColumnsReadTheirOwnTableWhicheverAreaIsCurrent) {
 }
 
 TEST_F(NewBrowse, LoadIsOfferedOnlyAtFirstStartAndOnlyWithDesignFiles) {
-  run(305, {Enter});  // "<Array>" is the first entry without design files
+  run(305, {Enter, Esc});  // "<Array>" is the first entry without design files
   EXPECT_FALSE(term().everShown("<Load>"));
   kv::designer::resetDesign();
 
   writeFile("OLD.KSV", "x");
   term().frameTexts.clear();
-  run(305, {24, Enter});  // past "<Load>" to "<Array>"
+  run(305, {24, Enter, Esc});  // past "<Load>" to "<Array>"
   EXPECT_TRUE(term().everShown("<Load>"));
   EXPECT_EQ(kv::designer::sourceName(*design().aBrowses[0]), "<Array>");
   term().frameTexts.clear();
-  run(305, {Enter});
+  run(305, {Enter, Esc});
   EXPECT_FALSE(term().everShown("<Load>"));
   EXPECT_EQ(design().windowCount(), 2);
 }
@@ -206,7 +206,7 @@ TEST_P(ColourCycle, SevenWindowsTakeTheBackgroundsInTurn) {
   const bool colour = GetParam();
   kv::model::KVISCOLOR(colour);
   const char* expected[] = {"W+/BG", "W+/G", "W+/RB", "W+/GR", "W+/B", "W+/R", "W+/BG"};
-  for (int i = 0; i < 7; ++i) run(305, {Enter});
+  for (int i = 0; i < 7; ++i) run(305, {Enter, Esc});
   auto& d = design();
   ASSERT_EQ(d.windowCount(), 7);
   for (int i = 0; i < 7; ++i) {
@@ -222,8 +222,8 @@ TEST_P(ColourCycle, SevenWindowsTakeTheBackgroundsInTurn) {
 INSTANTIATE_TEST_SUITE_P(DisplayModes, ColourCycle, ::testing::Values(true, false));
 
 TEST_F(DesignerTest, NewArrayWindowHoldsOneBlankCharacterElement) {
-  run(305, {Enter});
-  run(305, {Enter});
+  run(305, {Enter, Esc});
+  run(305, {Enter, Esc});
   auto& d = design();
   ASSERT_EQ(d.windowCount(), 2);
   EXPECT_TRUE(d.aTables.empty());
@@ -248,7 +248,7 @@ TEST_F(DesignerTest, NewArrayWindowHoldsOneBlankCharacterElement) {
 }
 
 TEST_F(DesignerTest, ArrayMovementStaysWithinTheWindowsRows) {
-  run(305, {Enter});
+  run(305, {Enter, Esc});
   auto& d = design();
   auto& b = *d.aBrowses[0];
   auto& np = d.NP.items()[0];
@@ -263,11 +263,13 @@ TEST_F(DesignerTest, ArrayMovementStaysWithinTheWindowsRows) {
   b.goTopBlock()();
   EXPECT_EQ(np.toDouble(), 1);
 
-  // Expressions can store any number in np: the cell then shows nothing and the
-  // next skip lands on a row of the window again.
+  // Expressions can store any number in np: the cell's expression then fails as
+  // the generated program's would (the widget shows the error in the cell) and
+  // the next skip lands on a row of the window again.
   for (const char* stored : {"-5", "0", "10^300", "-(10^300)", "56"}) {
     kv::expr::compile(std::string("np[1] := ") + stored).evaluate();
-    EXPECT_TRUE(b.getColumn(1)->block()().isNil()) << stored;
+    EXPECT_THROW(b.getColumn(1)->block()(), kv::RuntimeError) << stored;
+    EXPECT_TRUE(kv::designer::FORCESTABL(b)) << stored;
     for (long k : {-1L, 0L, 1L}) {
       kv::expr::compile(std::string("np[1] := ") + stored).evaluate();
       b.skipBlock()(k);
@@ -314,7 +316,7 @@ TEST_F(NewBrowse, SetIndexThatCannotOpenKeepsThePreviousOrder) {
 }
 
 TEST_F(DesignerTest, SetIndexIsRefusedOnAnArrayWindow) {
-  run(305, {Enter});
+  run(305, {Enter, Esc});
   run(520, {Enter});
   EXPECT_TRUE(term().everShown("Unable to associate index with an array"));
 }

@@ -123,7 +123,9 @@ void editedKeys() {
 // the multi-window one reaches it by Tab.
 void arrayBesideTable() {
   openWindow("PARTS", "PARTNO");
+  // "<Array>", then Array Setup left with its first element.
   con::pushKey(con::K_ENTER);
+  con::pushKey(con::K_ESC);
   kv::designer::KESTROVANE(con::K_ALT_N);
   placeWindow(1, {1, 0, 14, 60, std::string(8, ' '), "", "", 2}, "W+/BG,N/W");
   placeWindow(2, {9, 50, 23, 79, std::string(con::B_DOUBLE), "", "", 1}, "W+/G,N/W");
