@@ -3,6 +3,7 @@
 
 #include "designer/browsesetup.h"
 #include "fixture.h"
+#include "platform/os/os.h"
 
 namespace {
 
@@ -54,13 +55,13 @@ TEST_F(DesignerTest, ModelInvariantsHoldAfterEveryCommand) {
   expectInvariants(design(), "start");
   const int plainCodes[] = {24, 5, 4, 19, 1, 6, 18, 3, 31, 30, 9, 43, 45, -6, -7, 286, 22, 7, 280, 302,
                             273, 411, 413, 512, 281, 291, 289, 519, 507, 506, 505, 522, 500, 510, 513,
-                            514, 306, 287, 516, 515, 294, 511, 517, 518, 502, 503, 504};
+                            514, 306, 287, 516, 515, 294, 511, 502, 503, 504};
   for (int step = 0; step < 300; ++step) {
     const bool onArray = kv::designer::sourceName(*design().aBrowses[design().NBP - 1]) == "<Array>";
     const bool custOpen = kv::SELECT("CUST") != 0, ordersOpen = kv::SELECT("ORDERS") != 0;
     std::vector<int> keys;
     int code = 0;
-    switch (pick(8)) {
+    switch (pick(9)) {
       case 0:
       case 1:
       case 2: code = plainCodes[pick(std::size(plainCodes))]; break;
@@ -93,6 +94,13 @@ TEST_F(DesignerTest, ModelInvariantsHoldAfterEveryCommand) {
         code = pick(2) ? 501 : 508;
         if (onArray) keys = {Enter};
         break;
+      case 8: {
+        // Save under the name offered, or load the first design file there is.
+        const bool saved = !kv::os::listDir(dir(), "*.KSV").empty();
+        code = saved && pick(2) ? 518 : 517;
+        keys = {pick(3) ? Enter : Esc};
+        break;
+      }
     }
     for (int k : keys) term().pushKey(k);
     const int result = kv::designer::KESTROVANE(code);
