@@ -173,6 +173,8 @@ TEST_F(DesignIo, RichDesignComesBackWithTheSameRecordsAndScreen) {
   redrawAsLoaded();
   const auto before = screenCells(term());
   saveAs("RICH");
+  for (const char* shown : {"Saving browse box 3", "Saving browse box 2", "Saving browse box 1"})
+    EXPECT_TRUE(term().everShown(shown)) << shown;
   auto& d = design();
   const auto boxes = d.aBoxes;
   const auto relations = d.aRelations;
@@ -183,6 +185,8 @@ TEST_F(DesignIo, RichDesignComesBackWithTheSameRecordsAndScreen) {
   kv::resetTables();
   run(305, {Enter, Enter});  // "<Load>" in the first picker, then the only design file
   ASSERT_EQ(d.windowCount(), 3);
+  for (const char* shown : {"Opening databases", "Loading browse box 3", "Loading browse box 1"})
+    EXPECT_TRUE(term().everShown(shown)) << shown;
   EXPECT_FALSE(d.lFirstStart);
   EXPECT_EQ(d.NBP, 1);
   EXPECT_EQ(d.cSaveFile, "RICH.KSV");
