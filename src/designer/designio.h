@@ -12,15 +12,9 @@
 #include <string_view>
 #include <vector>
 
-#include "persist/designfile.h"
 #include "shell/model/model.h"
 
 namespace kv::designer {
-
-// The design in file order: windows from the top-most layer down, each array
-// column's contents rebuilt for the browse number the window gets when loaded.
-// Shows "Saving browse box k" for each window when showProgress is set.
-persist::SavedDesign snapshotDesign(const model::Design& d, int screenRows, bool showProgress = false);
 
 // Asks for the name (row 5, "Name for Kestrovane save file?"), appends ".KSV"
 // when it has no ".", and writes the design to it in the design directory.
@@ -38,10 +32,6 @@ void writeDesignFile(const std::string& path, std::string_view bytes);
 // refused (alert shown, nothing changed); nullopt only when a table failed to
 // open after the previous design had been closed (alert shown, design empty).
 std::optional<std::vector<model::BrowseRef>> LOADFILE(model::Design& d, std::vector<int>& freeze);
-
-// Why a decoded design cannot be built: an expression that does not compile;
-// nullopt when every relation key, filter, data and colour action compiles.
-std::optional<std::string> uncompilableExpression(const persist::SavedDesign& saved);
 
 // The name a design is saved under when it has none yet: window 1's source name
 // + ".KSV", "ARRAYBRO.KSV" when window 1 is an array. Needs a window.

@@ -7,6 +7,7 @@
 
 #include "designer/browsesetup.h"
 #include "designer/designio.h"
+#include "persist/designfile.h"
 #include "designer/loadseams.h"
 #include "persist/config.h"
 #include "platform/console/console.h"
@@ -51,6 +52,30 @@ std::optional<std::string> readWholeFile(const std::string& path) {
   std::string bytes(static_cast<size_t>(size), '\0');
   if (!in.read(bytes.data(), size)) return std::nullopt;
   return bytes;
+}
+
+// Why a decoded design cannot be built: the first expression that does not
+// compile; nullopt when every relation key, filter, data and colour action does.
+std::optional<std::string> uncompilableExpression(const SavedDesign& saved) {
+  std::optional<std::string> bad;
+  auto tryCompile = [&bad](const std::string& text) {
+    if (bad) return;
+    try {
+      kv::expr::compileBlock(text);
+    } catch (const kv::RuntimeError&) {
+      bad = text;
+    }
+  };
+  for (const auto& w : saved.windows) {
+    for (const auto& r : w.relations)
+      if (!isBlank(r.cKeyExpr)) tryCompile(relationKeyText(r.cKeyExpr));
+    if (!isBlank(w.filter)) tryCompile("{|| " + w.filter + " }");
+    for (const auto& c : w.columns) {
+      if (auto data = dataActionText(c.record)) tryCompile(*data);
+      if (c.hasColorAction) tryCompile(colorActionText(c.record.aColorPair));
+    }
+  }
+  return bad;
 }
 
 // The picked file decoded, or nullopt after an alert saying what is wrong.
@@ -227,28 +252,6 @@ void installLoaded(Design& d, std::vector<model::BrowseRef> browses, const std::
 }
 
 }  // namespace
-
-std::optional<std::string> uncompilableExpression(const SavedDesign& saved) {
-  std::optional<std::string> bad;
-  auto tryCompile = [&bad](const std::string& text) {
-    if (bad) return;
-    try {
-      kv::expr::compileBlock(text);
-    } catch (const kv::RuntimeError&) {
-      bad = text;
-    }
-  };
-  for (const auto& w : saved.windows) {
-    for (const auto& r : w.relations)
-      if (!isBlank(r.cKeyExpr)) tryCompile(relationKeyText(r.cKeyExpr));
-    if (!isBlank(w.filter)) tryCompile("{|| " + w.filter + " }");
-    for (const auto& c : w.columns) {
-      if (auto data = dataActionText(c.record)) tryCompile(*data);
-      if (c.hasColorAction) tryCompile(colorActionText(c.record.aColorPair));
-    }
-  }
-  return bad;
-}
 
 std::optional<std::vector<model::BrowseRef>> LOADFILE(Design& d, std::vector<int>& freeze) {
   std::optional<std::string> picked =

@@ -6,6 +6,7 @@
 
 #include "designer/browsesetup.h"
 #include "designer/designio.h"
+#include "persist/designfile.h"
 #include "persist/config.h"
 #include "platform/console/console.h"
 #include "platform/error.h"
@@ -92,20 +93,23 @@ std::optional<std::string> usableName(const std::string& typed) {
   return name;
 }
 
-}  // namespace
-
-SavedDesign snapshotDesign(const Design& d, int screenRows, bool showProgress) {
+// The design in file order: windows from the top-most layer down, each array
+// column's contents rebuilt for the browse number the window gets when loaded.
+// Shows "Saving browse box k" (the window's layer) for each.
+SavedDesign designForFile(const Design& d, int screenRows) {
   SavedDesign saved;
   saved.screenRows = screenRows;
   saved.tables = d.aTables;
   saved.actionKeys = d.aActionKeys;
   const std::vector<int> order = topMostFirst(d.aBoxes);
   for (size_t i = 0; i < order.size(); ++i) {
-    if (showProgress) kv::sources::WORKINGMSG("Saving browse box " + std::to_string(order.size() - i));
+    kv::sources::WORKINGMSG("Saving browse box " + std::to_string(order.size() - i));
     saved.windows.push_back(savedWindow(d, order[i], static_cast<int>(i) + 1));
   }
   return saved;
 }
+
+}  // namespace
 
 std::string defaultSaveName(const Design& d) {
   const std::string source = sourceName(*d.aBrowses[0]);
@@ -122,7 +126,7 @@ std::string SAVEFILE(const Design& d) {
   const std::string path = kv::persist::GETPATH("KV_KSV") + *name;
   std::optional<std::string> failure;
   try {
-    const std::string bytes = kv::persist::encodeDesign(snapshotDesign(d, kv::console::maxRow() + 1, true));
+    const std::string bytes = kv::persist::encodeDesign(designForFile(d, kv::console::maxRow() + 1));
     // A file that differs only in letter case is the one replaced.
     writeDesignFile(kv::os::findFile(path).value_or(path), bytes);
   } catch (const kv::persist::DesignFileError& e) {

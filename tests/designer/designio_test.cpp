@@ -10,6 +10,7 @@
 
 #include "designer/browsesetup.h"
 #include "fixture.h"
+#include "persist/designfile.h"
 #include "platform/console/keys.h"
 #include "platform/os/os.h"
 #include "shell/model/commands.h"
