@@ -228,6 +228,17 @@ TEST_F(DesignIo, RichDesignComesBackWithTheSameRecordsAndScreen) {
 
   EXPECT_EQ(screenCells(term()), before) << screen();
 
+  // The array window (browse 2, two layers up from the bottom) moves its own rows only.
+  run(con::K_TAB);
+  run(con::K_TAB);
+  ASSERT_EQ(d.NBP, 2);
+  run(con::K_DOWN);
+  EXPECT_EQ(d.NP.items()[1].toDouble(), 2);
+  EXPECT_EQ(d.NP.items()[0].toDouble(), 1);
+  EXPECT_EQ(d.NP.items()[2].toDouble(), 1);
+  run(con::K_TAB);
+  ASSERT_EQ(d.NBP, 1);
+
   // The relation is live again: moving CUST to AMOUNT 3 positions ORDERS on Ink.
   run(con::K_DOWN);
   run(con::K_DOWN);
