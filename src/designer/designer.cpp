@@ -8,6 +8,7 @@
 #include "designer/browsesetup.h"
 #include "designer/columns.h"
 #include "designer/colors.h"
+#include "designer/designio.h"
 #include "designer/layers.h"
 #include "persist/config.h"
 #include "platform/console/console.h"
@@ -71,6 +72,11 @@ void create(Call& call, std::optional<std::string> table, std::optional<std::str
     d.aBrowses.clear();
     d.lFirstStart = false;
     dispatch(cmd::LOAD, call, std::nullopt, std::nullopt);
+    // No design came of it (picker left, file refused): back to the first picker.
+    if (d.aBrowses.empty()) {
+      d.lFirstStart = true;
+      create(call, std::nullopt, std::nullopt);
+    }
     return;
   }
   if (browse) {
@@ -112,6 +118,14 @@ void dispatch(int code, Call& call, std::optional<std::string> table, std::optio
   }
   if (code == con::K_ALT_K) {
     DEFINEKEYS(5, 10, d.aActionKeys);
+    return;
+  }
+  if (code == cmd::SAVE) {
+    saveBrowse(d);
+    return;
+  }
+  if (code == cmd::LOAD) {
+    loadBrowse(d);
     return;
   }
   if (code == cmd::GENERATE) {

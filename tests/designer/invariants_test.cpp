@@ -3,6 +3,7 @@
 
 #include "designer/browsesetup.h"
 #include "fixture.h"
+#include "platform/os/os.h"
 
 namespace {
 
@@ -52,7 +53,7 @@ TEST_F(DesignerTest, ModelInvariantsHoldAfterEveryCommand) {
 
   ASSERT_EQ(run(305, {'C', Enter, 'C', Enter}), 305);
   expectInvariants(design(), "start");
-  const int plainCodes[] = {24, 5, 4, 19, 1, 6, 18, 3, 31, 30, 9, 43, 45, -6, -7, 511, 517, 518, 502, 503, 504};
+  const int plainCodes[] = {24, 5, 4, 19, 1, 6, 18, 3, 31, 30, 9, 43, 45, -6, -7, 511, 502, 503, 504};
   // Column commands whose dialog Esc leaves.
   const int columnDialogs[] = {286, 22, 7, 273, 512, 281, 291, 289, 519, 507, 506, 505, 522};
   // Colour, box and layer screens: a few moving keys, then Enter or Esc on each screen.
@@ -65,7 +66,7 @@ TEST_F(DesignerTest, ModelInvariantsHoldAfterEveryCommand) {
     std::vector<int> keys;
     int code = 0;
     const auto& B = *design().aBrowses[design().NBP - 1];
-    switch (pick(11)) {
+    switch (pick(12)) {
       case 0:
       case 1:
       case 2:
@@ -119,6 +120,13 @@ TEST_F(DesignerTest, ModelInvariantsHoldAfterEveryCommand) {
           for (int k = pick(6); k > 0; --k) keys.push_back(screenKeys[pick(std::size(screenKeys))]);
           keys.push_back(pick(2) ? Enter : Esc);
         }
+        break;
+      }
+      case 11: {
+        // Save under the name offered, or load the first design file there is.
+        const bool saved = !kv::os::listDir(dir(), "*.KSV").empty();
+        code = saved && pick(2) ? 518 : 517;
+        keys = {pick(3) ? Enter : Esc};
         break;
       }
     }

@@ -171,12 +171,14 @@ TEST_F(NewBrowse, LoadIsOfferedOnlyAtFirstStartAndOnlyWithDesignFiles) {
   EXPECT_EQ(design().windowCount(), 2);
 }
 
-TEST_F(NewBrowse, ChoosingLoadLeavesNoWindowAndEndsTheFirstStart) {
+TEST_F(NewBrowse, LoadLeftWithoutADesignReturnsToTheFirstPicker) {
   writeFile("OLD.KSV", "x");
-  int r = run(305, {Enter});
+  // "<Load>", Esc in the design file picker, Esc in the table picker shown again.
+  int r = run(305, {Enter, Esc, Esc});
+  EXPECT_TRUE(term().everShown("Browse File"));
   EXPECT_EQ(design().windowCount(), 0);
   EXPECT_FALSE(design().lFirstStart);
-  EXPECT_EQ(r, 27);  // no design was loaded: the program ends
+  EXPECT_EQ(r, 27);  // no design: the program ends
 }
 
 TEST_F(NewBrowse, CancelledFirstCreationEndsTheProgram) {

@@ -215,4 +215,37 @@ TEST(DesignerE2E, MonochromeScreensUseNoColour) {
   EXPECT_EQ(s.waitExit(), 0) << s.dump();
 }
 
+TEST(DesignerE2E, SavedDesignComesBackThroughLoadAtTheNextStart) {
+  ScratchDemo demo;
+  {
+    TmuxSession s(kBinary + " CUSTOMER CUSTNAME", demo.dir.string());
+    passTitle(s);
+    ASSERT_TRUE(s.waitFor(" Generation ")) << s.dump();
+    s.keys({"Escape", "F2", "Enter"});  // File / Save Browse
+    ASSERT_TRUE(s.waitFor("Name for Kestrovane save file?")) << s.dump();
+    EXPECT_TRUE(s.waitFor("CUSTOMER.KSV")) << s.dump();
+    s.text("MYDESIGN");
+    s.keys({"Enter"});
+    ASSERT_TRUE(s.waitGone("Name for Kestrovane save file?")) << s.dump();
+    s.keys({"Escape"});
+    ASSERT_TRUE(s.waitFor("Quit Kestrovane?")) << s.dump();
+    s.keys({"y"});
+    EXPECT_EQ(s.waitExit(), 0) << s.dump();
+  }
+  ASSERT_TRUE(fs::exists(demo.dir / "MYDESIGN.KSV"));
+  TmuxSession s(kBinary, demo.dir.string());
+  passTitle(s);
+  ASSERT_TRUE(s.waitFor("<Load>")) << s.dump();
+  s.keys({"Enter"});
+  ASSERT_TRUE(s.waitFor("Browse File")) << s.dump();
+  s.keys({"Enter"});
+  // The window is back over CUSTNAME: its first row is the first name in that order.
+  ASSERT_TRUE(s.waitFor(" Generation ")) << s.dump();
+  ASSERT_TRUE(s.waitFor("Bruno Garcia")) << s.dump();
+  EXPECT_NE(s.screen()[8].find("C00011"), std::string::npos) << s.dump();
+  EXPECT_TRUE(s.running());
+  s.keys({"Escape", "Escape", "y"});
+  EXPECT_EQ(s.waitExit(), 0) << s.dump();
+}
+
 }  // namespace

@@ -135,8 +135,9 @@ std::string dateWithPattern(Date d, const std::string& pattern) {
 
 std::string dtoc(Date d) { return dateWithPattern(d, datePattern()); }
 
-Date ctod(const std::string& text) {
-  const std::string pattern = datePattern();
+Date ctod(const std::string& text) { return ctod(text, datePattern()); }
+
+Date ctod(const std::string& text, const std::string& pattern) {
   // Order of the parts in the pattern: the letters M, D and Y by first position.
   char order[3];
   int n = 0;

@@ -31,6 +31,8 @@ std::string dateWithPattern(Date d, const std::string& pattern);
 // two-digit years are placed by SET EPOCH; blank or invalid text gives the
 // empty date.
 Date ctod(const std::string& text);
+// The same with a fixed pattern (MM, DD, YY/YYYY) instead of the current one.
+Date ctod(const std::string& text, const std::string& pattern);
 
 // What a browse cell or @SAY shows without a picture: numbers as STR(),
 // dates as DTOC(), logicals "T"/"F", text unchanged, any other type "".
