@@ -3,7 +3,7 @@ BUILD ?= build
 JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?=
 
-.PHONY: all build demo test bench fuzz asan clean
+.PHONY: all build demo test bench fuzz asan difftest clean
 
 all: build
 
@@ -23,6 +23,12 @@ asan:
 bench:
 	$(MAKE) build BUILD=build-bench CMAKE_FLAGS="-DKV_BENCH=ON -DCMAKE_BUILD_TYPE=Release"
 	bench/run.sh build-bench
+
+# The long tier of the differential tests: a million expressions, a new seed.
+DIFF_COUNT ?= 1000000
+DIFF_SEED ?= $(shell date +%s)
+difftest: build
+	KV_DIFF_COUNT=$(DIFF_COUNT) KV_DIFF_SEED=$(DIFF_SEED) $(BUILD)/tests/test_diff --gtest_filter='EvaluatorDiff.*'
 
 fuzz:
 	$(MAKE) build BUILD=build-fuzz CMAKE_FLAGS="-DKV_FUZZ=ON -DCMAKE_CXX_COMPILER=clang++"
