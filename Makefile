@@ -3,7 +3,7 @@ BUILD ?= build
 JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?=
 
-.PHONY: all build demo test bench fuzz asan clean
+.PHONY: all build demo test bench bench-compare fuzz asan difftest clean
 
 all: build
 
@@ -23,6 +23,19 @@ asan:
 bench:
 	$(MAKE) build BUILD=build-bench CMAKE_FLAGS="-DKV_BENCH=ON -DCMAKE_BUILD_TYPE=Release"
 	bench/run.sh build-bench
+
+# The table engine side by side with the Clipper-compatible runtime.
+bench-compare:
+	$(MAKE) build BUILD=build-bench CMAKE_FLAGS="-DKV_BENCH=ON -DCMAKE_BUILD_TYPE=Release"
+	bench/vs-runtime.sh build-bench
+
+# The long tier of the differential tests: a million expressions and 500
+# tables, on a new seed each run.
+DIFF_COUNT ?= 1000000
+DIFF_TABLES ?= 500
+DIFF_SEED ?= $(shell date +%s)
+difftest: build
+	KV_DIFF_COUNT=$(DIFF_COUNT) KV_DIFF_TABLES=$(DIFF_TABLES) KV_DIFF_SEED=$(DIFF_SEED) $(BUILD)/tests/test_diff
 
 fuzz:
 	$(MAKE) build BUILD=build-fuzz CMAKE_FLAGS="-DKV_FUZZ=ON -DCMAKE_CXX_COMPILER=clang++"

@@ -26,11 +26,59 @@ std::string evalText(const kv::Value& v) {
 }
 
 int usageError() {
-  std::fprintf(stderr, "usage: kvdb eval [--table T.DBF [--index I.NTX] [--recno N]] EXPR\n");
+  std::fprintf(stderr, "usage: kvdb eval [--table T.DBF [--index I.NTX] [--recno N]] EXPR\n"
+                       "       kvdb eval --lines FILE\n");
   return 1;
 }
 
+// One expression's line of output: "T<TAB>text", or "error: description".
+std::string answerLine(const std::string& expr, const std::string& table, const std::string& index,
+                       long recno) {
+  kv::expr::resetEvaluator();
+  kv::expr::installIntoTableEngine();
+  kv::Value result;
+  auto failure = kv::expr::catchError([&] {
+    if (!table.empty()) {
+      kv::DBUSEAREA(false, "", table, "", true, true);
+      if (!index.empty()) kv::DBSETINDEX(index);
+      if (recno > 0) kv::DBGOTO(recno);
+    }
+    result = kv::expr::compile(expr).evaluate();
+  });
+  if (failure) return "error: " + failure->description + "\n";
+  std::string out(1, result.typeLetter());
+  out += '\t';
+  out += evalText(result);
+  out += '\n';
+  return out;
+}
+
+// --lines FILE: every line of FILE is an expression, evaluated on its own; one
+// line of output each, failures included, so scripts can compare whole batches.
+int evalLines(const std::string& path) {
+  std::FILE* in = std::fopen(path.c_str(), "rb");
+  if (!in) {
+    std::fprintf(stderr, "kvdb: %s: cannot open\n", path.c_str());
+    return 1;
+  }
+  std::string text;
+  char buf[65536];
+  size_t n;
+  while ((n = std::fread(buf, 1, sizeof buf, in)) > 0) text.append(buf, n);
+  std::fclose(in);
+  size_t start = 0;
+  while (start < text.size()) {
+    size_t end = text.find('\n', start);
+    if (end == std::string::npos) end = text.size();
+    const std::string out = answerLine(text.substr(start, end - start), "", "", 0);
+    std::fwrite(out.data(), 1, out.size(), stdout);
+    start = end + 1;
+  }
+  return 0;
+}
+
 int evalCommand(const std::vector<std::string>& args) {
+  if (args.size() == 2 && args[0] == "--lines") return evalLines(args[1]);
   std::string table, index, expr;
   long recno = 0;
   bool haveExpr = false;
@@ -52,30 +100,16 @@ int evalCommand(const std::vector<std::string>& args) {
   }
   if (!haveExpr || (table.empty() && (!index.empty() || recno > 0))) return usageError();
 
-  kv::expr::resetEvaluator();
-  kv::expr::installIntoTableEngine();
-  kv::Value result;
-  auto failure = kv::expr::catchError([&] {
-    if (!table.empty()) {
-      kv::DBUSEAREA(false, "", table, "", true, true);
-      if (!index.empty()) kv::DBSETINDEX(index);
-      if (recno > 0) kv::DBGOTO(recno);
-    }
-    result = kv::expr::compile(expr).evaluate();
-  });
-  if (failure) {
-    std::fprintf(stderr, "error: %s\n", failure->description.c_str());
+  const std::string out = answerLine(expr, table, index, recno);
+  if (out.rfind("error: ", 0) == 0) {
+    std::fputs(out.c_str(), stderr);
     return 1;
   }
-  std::string out(1, result.typeLetter());
-  out += '\t';
-  out += evalText(result);
-  out += '\n';
   std::fwrite(out.data(), 1, out.size(), stdout);
   return 0;
 }
 
-const KvdbCommand registration("eval", "eval [--table T.DBF [--index I.NTX] [--recno N]] EXPR", evalCommand);
+const KvdbCommand registration("eval", "eval [--table T.DBF [--index I.NTX] [--recno N]] EXPR | --lines FILE", evalCommand);
 
 }  // namespace
 }  // namespace kvdb

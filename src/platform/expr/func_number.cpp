@@ -22,7 +22,7 @@ Value fStr(Args a) {
   if ((!len.isNil() && !len.isNumber()) || (!dec.isNil() && !dec.isNumber())) badArgs(1099, "STR");
   const bool haveDec = dec.isNumber() && dec.toDouble() >= 0;
   const int d = haveDec ? static_cast<int>(clampedInt(dec.toDouble(), 0, kMaxBuiltText)) : 0;
-  if (len.isNil() || !(len.toDouble() >= 0)) {
+  if (len.isNil()) {
     Number n = v.number();
     if (haveDec) {
       // Own width, explicit decimals: the width grows with the decimal part.
@@ -32,8 +32,11 @@ Value fStr(Args a) {
     return text(strOf(n));
   }
   if (len.toDouble() > kMaxBuiltText) throw RuntimeError(1234, "String overflow", "STR");
-  int width = static_cast<int>(clampedInt(len.toDouble(), 0, kMaxBuiltText));
-  return text(strOf(v.toDouble(), width, d));
+  // A length of 0 or less is ignored: the default width of 10 holds the number.
+  const int width = len.toDouble() >= 1 ? static_cast<int>(clampedInt(len.toDouble(), 1, kMaxBuiltText)) : 10;
+  // Decimals that leave no room for the point and a digit shrink to fit.
+  const int fitted = d < width ? d : width > 1 ? width - 1 : 0;
+  return text(strOf(v.toDouble(), width, fitted));
 }
 
 Value fVal(Args a) {
@@ -57,8 +60,13 @@ Value fVal(Args a) {
   }
   double v = digits.empty() || digits == "." ? 0 : std::strtod(digits.c_str(), nullptr);
   if (neg) v = -v;
-  int width = s.empty() ? 10 : static_cast<int>(std::min<size_t>(s.size(), 255));
-  int dec = point ? static_cast<int>(std::min<size_t>(s.size() - pointAt - 1, 15)) : 0;
+  // The decimals are the characters after the text's first point, read or not
+  // ("12-.55" reads 12 with two decimals); the width is the text's length, at
+  // most the default width of a number with those decimals.
+  const size_t firstPoint = point ? pointAt : s.find('.');
+  int dec = firstPoint != std::string::npos ? static_cast<int>(std::min<size_t>(s.size() - firstPoint - 1, 255)) : 0;
+  const size_t defaultWidth = 10 + (firstPoint != std::string::npos ? static_cast<size_t>(dec) + 1 : 0);
+  int width = s.empty() ? 10 : static_cast<int>(std::min(s.size(), defaultWidth));
   return Value::num(v, width, dec);
 }
 
@@ -69,7 +77,7 @@ Value fInt(Args a) {
   if (!v.isNumber()) badArgs(1090, "INT");
   const Number& n = v.number();
   int width = n.decimals > 0 ? n.width - n.decimals - 1 : n.width;
-  return Value::num(std::trunc(n.value), std::max(width, 1), 0);
+  return Value::num(std::trunc(significantValue(n.value)), std::max(width, 1), 0);
 }
 
 Value fRound(Args a) {
@@ -81,7 +89,10 @@ Value fRound(Args a) {
 Value fAbs(Args a) {
   const Value& v = arg(a, 0);
   if (!v.isNumber()) badArgs(1089, "ABS");
+  // A whole number that is not negative comes back as it was; any other takes
+  // the default width of a computed number.
   Number n = v.number();
+  if (n.decimals > 0 || n.value < 0) return numberResult(std::fabs(n.value), n.decimals);
   n.value = std::fabs(n.value);
   return Value(n);
 }

@@ -160,7 +160,9 @@ Value fStrtran(Args a) {
 Value fStuff(Args a) {
   const std::string& s = textArg(a, 0, 1126, "STUFF");
   const double len = static_cast<double>(s.size());
-  const auto from = static_cast<size_t>(clampedInt(numArg(a, 1, 1126, "STUFF"), 1, len + 1) - 1);
+  // A start of 0 acts as 1; a negative start, like one past the end, appends.
+  const double start = numArg(a, 1, 1126, "STUFF");
+  const auto from = static_cast<size_t>(start < 0 ? len : clampedInt(start, 1, len + 1) - 1);
   // A negative count, or one reaching past the end, deletes to the end.
   const size_t room = s.size() - from;
   int64_t del = clampedInt(numArg(a, 2, 1126, "STUFF"), -1, static_cast<double>(room) + 1);

@@ -73,6 +73,13 @@ std::string fixedText(double value, int decimals) {
   return out;
 }
 
+double significantValue(double value) {
+  if (!std::isfinite(value)) return value;
+  char buf[48];
+  std::snprintf(buf, sizeof buf, "%.14e", value);
+  return std::strtod(buf, nullptr);
+}
+
 double roundHalfAway(double value, int decimals) {
   if (!std::isfinite(value)) return value;
   if (decimals < 0) {
@@ -84,17 +91,21 @@ double roundHalfAway(double value, int decimals) {
 
 std::string strOf(double value, int width, int decimals) {
   if (width < 0) width = 0;
-  std::string body = fixedText(value, decimals);
-  // A fraction that misses its width by the leading zero drops it (".50").
-  if (static_cast<int>(body.size()) == width + 1 && decimals > 0) {
-    if (body.compare(0, 2, "0.") == 0) body.erase(0, 1);
-    else if (body.compare(0, 3, "-0.") == 0) body.erase(1, 1);
-  }
+  const std::string body = fixedText(value, decimals);
   if (body.empty() || static_cast<int>(body.size()) > width) return std::string(width, '*');
   return std::string(width - body.size(), ' ') + body;
 }
 
-std::string strOf(const Number& n) { return strOf(n.value, n.width, n.decimals); }
+std::string strOf(const Number& n) {
+  // A number shown in its own width never turns into stars: it takes the room
+  // its digits need.
+  std::string shown = strOf(n.value, n.width, n.decimals);
+  if (!shown.empty() && shown.find_first_not_of('*') == std::string::npos) {
+    std::string body = fixedText(n.value, n.decimals);
+    if (!body.empty()) return body;
+  }
+  return shown;
+}
 
 std::string datePattern() {
   const Settings& s = settings();

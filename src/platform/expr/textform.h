@@ -15,6 +15,10 @@ std::string strOf(const Number& n);
 // STR(n, width, decimals): right-aligned in `width` bytes, all "*" when it does
 // not fit. `decimals` digits after the point (no point when 0).
 std::string strOf(double value, int width, int decimals);
+
+// The value cut to the 15 significant decimal digits the text forms show, so
+// that 1.9999999999999998 counts as 2 where the whole part matters.
+double significantValue(double value);
 // The number rounded to `decimals` places with no padding ("-1.50", "0").
 std::string fixedText(double value, int decimals);
 // The number rounded to `decimals` places half away from zero, as a double.

@@ -39,6 +39,12 @@ std::string numberIntoTemplate(double value, const std::string& tmpl, bool europ
   }
   int width = intDigits + (decDigits > 0 ? 1 + decDigits : 0);
   std::string formatted = strOf(value, width, decDigits);
+  // A positive fraction that misses the template by its leading zero drops it
+  // (".50" for ".99").
+  if (decDigits > 0 && value >= 0 && formatted.find_first_not_of('*') == std::string::npos) {
+    const std::string wider = strOf(value, width + 1, decDigits);
+    if (wider.compare(0, 2, "0.") == 0) formatted = wider.substr(1);
+  }
   bool overflow = formatted.find_first_not_of('*') == std::string::npos;
   // The integer part is the first intDigits bytes, the fraction the last decDigits.
   std::string intText = overflow ? std::string(intDigits, '*') : formatted.substr(0, intDigits);
@@ -93,7 +99,7 @@ std::string transformNumber(const Number& n, const Picture& p) {
     out = numberIntoTemplate(shown, tmpl, p.european);
   } else {
     // Without digit positions the number keeps its own width and decimals.
-    out = strOf(shown, n.width, n.decimals);
+    out = strOf(Number{shown, n.width, n.decimals});
     if (p.european)
       for (char& c : out) c = c == '.' ? ',' : c;
   }
@@ -116,8 +122,21 @@ std::string transformNumber(const Number& n, const Picture& p) {
   return out;
 }
 
+// "@E" on a text: the date-template form with the day and month parts
+// changing places, as for a date.
+std::string swapDayAndMonth(std::string s) {
+  const std::string pattern = datePattern();
+  const size_t m = pattern.find("MM"), d = pattern.find("DD");
+  if (m == std::string::npos || d == std::string::npos || std::max(m, d) + 2 > s.size()) return s;
+  std::string month = s.substr(m, 2), day = s.substr(d, 2);
+  s.replace(m, 2, day);
+  s.replace(d, 2, month);
+  return s;
+}
+
 std::string transformText(const std::string& value, const Picture& p) {
-  std::string tmpl = p.dateTemplate ? dateTemplate() : p.tmpl;
+  const bool europeanDate = p.european && p.tmpl.empty();
+  std::string tmpl = p.dateTemplate || europeanDate ? dateTemplate() : p.tmpl;
   std::string out;
   if (tmpl.empty()) {
     out = value;
@@ -146,6 +165,7 @@ std::string transformText(const std::string& value, const Picture& p) {
       out += c;
     }
   }
+  if (europeanDate) out = swapDayAndMonth(out);
   if (p.leftJustify) out = moveLeadingBlanksToEnd(out);
   if (p.blankZero) out.assign(out.size(), ' ');
   return out;
@@ -180,6 +200,7 @@ std::string transformDate(Date d, const Picture& p) {
   } else {
     out = dtoc(d);
   }
+  if (p.leftJustify) out = moveLeadingBlanksToEnd(out);
   if (p.blankZero) out.assign(out.size(), ' ');
   return out;
 }

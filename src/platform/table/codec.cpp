@@ -18,7 +18,11 @@ std::string formatNumber(double value, int len, int dec) {
   std::string out;
   if (std::isfinite(value)) {
     double scale = std::pow(10.0, dec);
-    double r = std::round(std::fabs(value) * scale * (1 + 1e-15));
+    // Rounded on the 15 significant digits the value carries: a nudge upwards
+    // would turn 543174785652894 into ...895.
+    char sig[48];
+    std::snprintf(sig, sizeof sig, "%.14e", std::fabs(value));
+    double r = std::round(std::strtod(sig, nullptr) * scale);
     bool negative = value < 0 && r != 0;
     char buf[400];
     if (r < 9.0e15) {

@@ -36,6 +36,25 @@ TEST_F(Library, StrValAndRounding) {
   EXPECT_EQ(kvtest::raised("MOD(1, 0)").description, "Zero divisor");
 }
 
+// Cases where our answers once differed from the Clipper-compatible runtime.
+TEST_F(Library, WidthsDecimalsAndOddArgumentsAsTheRuntimeGivesThem) {
+  expectShown({
+      {"STR(731.18, -1)", "C\t       731"},      {"STR(3, 0, 2)", "C\t      3.00"},
+      {"STR(.5, 1, 2)", "C\t1"},                 {"STR(3, 2, 2)", "C\t**"},
+      {"STR(.5, 5, 4)", "C\t*****"},             {"STR(-0.5, 3, 1)", "C\t***"},
+      {"VAL('1,234.5')", "N\t    1.0"},          {"VAL('12-.55')", "N\t 12.00"},
+      {"VAL(STR(-4, 12, 0))", "N\t        -4"},  {"VAL(STR(7, 12, 3))", "N\t       7.000"},
+      {"VAL(SPACE(15) + '1.5')", "N\t         1.5"}, {"VAL('        55.')", "N\t         55"},
+      {"VAL('.5')", "N\t0.5"},                   {"ABS(VAL('1,234.5'))", "N\t         1.0"},
+      {"ABS(VAL('-3'))", "N\t         3"},       {"ABS(VAL('2024'))", "N\t2024"},
+      {"INT(VAL('.5') + .6 / .4)", "N\t         2"}, {"STUFF(' ', -1, 3, 'ab')", "C\t ab"},
+      {"STUFF('abc', -1, 1, 'X')", "C\tabcX"},   {"TRANSFORM('hello', '@E')", "C\tlo/he"},
+      {"TRANSFORM('abcdefgh', '@E')", "C\tde/ab/gh"}, {"TRANSFORM('ab', '@E')", "C\tab"},
+      {"TRANSFORM(CTOD(''), '@B')", "C\t/  /    "}, {"TRANSFORM(.5, '.99')", "C\t.50"},
+      {"TRANSFORM(-.5, '9.99')", "C\t*.**"},      {"TRANSFORM(VAL('.5'), '@B')", "C\t0.5"},
+  });
+}
+
 TEST_F(Library, Strings) {
   expectShown({
       {"LEN('abc')", "N\t         3"},             {"LEN({1,2})", "N\t         2"},
