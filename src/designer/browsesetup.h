@@ -44,6 +44,10 @@ bool BROCONFIG(kv::browse::TBrowse& browse, const model::BoxRecord* box = nullpt
 // Appends one default column per field of the current work area. Always true.
 bool SETCOLUMNS(kv::browse::TBrowse& browse);
 
+// Draws a window's box: its whole rectangle in blanks of the inside colour, then
+// the frame in the outside colour. Always true.
+bool DRAWBOX(const model::BoxRecord& box);
+
 // Stabilizes the browse until its display is complete, in one screen update.
 bool FORCESTABL(kv::browse::TBrowse& browse);
 

@@ -5,11 +5,11 @@
 #include "persist/config.h"
 #include "platform/console/console.h"
 #include "platform/error.h"
-#include "platform/expr/expr.h"
 #include "platform/os/os.h"
 #include "platform/table/table.h"
 #include "platform/widgets/alert.h"
 #include "shell/model/display.h"
+#include "sources/indexfit.h"
 #include "sources/pickers.h"
 
 namespace kv::designer {
@@ -73,28 +73,13 @@ std::optional<std::string> pickIndex() {
   return eraseAll(*picked, ".NTX");
 }
 
-// Why the controlling index cannot order the current table: its key must evaluate
-// on this table's records, and a text key must have the index's key length (an
-// index made for another table fails one of these). nullopt when it fits.
-std::optional<std::string> keyMismatch() {
-  const std::string key = kv::INDEXKEY(0);
-  std::optional<std::string> why;
-  auto err = kv::expr::catchError([&] {
-    kv::Value v = kv::expr::compile(key).evaluate();
-    if (v.isText() && static_cast<int>(v.text().size()) != kv::indexInfo(1).keySize)
-      why = "Its key " + key + " does not match the index's key length";
-  });
-  if (err) return "Its key " + key + " does not fit table " + kv::ALIAS() + " (" + err->description + ")";
-  return why;
-}
-
 // Opens the index as the only index of the current area; on failure the area is
 // left without an index and the alert has been shown.
 bool openIndex(const std::string& index) {
   std::optional<std::string> problem;
   try {
     kv::DBSETINDEX(kv::persist::GETPATH("KV_NTX") + index);
-    problem = keyMismatch();
+    problem = kv::sources::indexKeyMismatch();
   } catch (const kv::RuntimeError& e) {
     problem = e.description();
   }
@@ -189,12 +174,13 @@ void setUpNewArrayWindow(TBrowse& browse, ArrayDefList& defs, kv::Value& AARRAY,
   browse.addColumn(column);
 }
 
-void drawBox(const BoxRecord& box) {
+}  // namespace
+
+bool DRAWBOX(const BoxRecord& box) {
   con::clearRect(box.nTop, box.nLeft, box.nBottom, box.nRight, con::firstPair(box.cInsideColor));
   con::dispBox(box.nTop, box.nLeft, box.nBottom, box.nRight, box.cFrame, con::firstPair(box.cOutsideColor));
+  return true;
 }
-
-}  // namespace
 
 std::string sourceName(const TBrowse& browse) {
   const auto* s = std::any_cast<std::string>(&browse.cargo());
@@ -336,7 +322,7 @@ void SETINDEX(TBrowse& browse, std::vector<TableEntry>& aTables) {
 
 bool BROCONFIG(TBrowse& browse, const BoxRecord* box, const AreaRecord* area, bool redrawBox) {
   con::dispBegin();
-  if (redrawBox && box) drawBox(*box);
+  if (redrawBox && box) DRAWBOX(*box);
   if (area) {
     browse.setNTop(area->nTop);
     browse.setNLeft(area->nLeft);
