@@ -1,7 +1,9 @@
 // GETFILTER, SETFILTER and the filtered movement GONEXT, GOTOP, GOBOTTOM.
 #include "sources/filter.h"
 
+#include <cctype>
 #include <optional>
+#include <string_view>
 
 #include "platform/expr/expr.h"
 #include "platform/table/table.h"
@@ -66,11 +68,68 @@ std::optional<std::string> unusableFilter(const std::string& text) {
   return std::string("Filter must be a logical expression;") + text + " gives type " + v.typeLetter();
 }
 
-// Locates the first record of the run from the top. On an error at some record
-// the pointer goes back where it was and the error is answered.
-std::optional<kv::ErrorInfo> locateRun(const kv::expr::Expression& e) {
+std::string squeezedUpper(std::string_view s) {
+  std::string out;
+  for (char ch : s)
+    if (ch != ' ' && ch != '\t') out += static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
+  return out;
+}
+
+// A quoted text without quotes inside, or a plain decimal number.
+bool isLiteral(const std::string& s) {
+  if (s.size() >= 2 && (s.front() == '\'' || s.front() == '"'))
+    return s.back() == s.front() && s.find(s.front(), 1) == s.size() - 1;
+  return !s.empty() && s.find_first_not_of("0123456789.-") == std::string::npos &&
+         s.find('-', 1) == std::string::npos;
+}
+
+// The value v of a filter "<controlling key> = v" (or ==) with v a literal of
+// the key's type. Every record it is true on has an index key that starts with
+// v (equals it, for a number), so the run lies among the keys a seek of v
+// finds. nullopt for any other filter.
+std::optional<Value> keyRangeValue(const std::string& filter, const kv::expr::Expression& key) {
+  const size_t eq = filter.find('=');
+  if (eq == std::string::npos || filter.find_first_of("'\"") < eq) return std::nullopt;
+  const size_t rhs = eq + (filter.compare(eq, 2, "==") == 0 ? 2 : 1);
+  if (squeezedUpper(std::string_view(filter).substr(0, eq)) != squeezedUpper(kv::INDEXKEY(0))) return std::nullopt;
+  std::string literal = filter.substr(rhs);
+  literal.erase(0, literal.find_first_not_of(" \t"));
+  literal = trimRight(literal);
+  if (!isLiteral(literal)) return std::nullopt;
+  const Value v = kv::expr::compile(literal).evaluate();
+  const Value k = key.evaluate();
+  if ((v.isText() && k.isText()) || (v.isNumber() && k.isNumber())) return v;
+  return std::nullopt;
+}
+
+// The first record of the run among the records whose key starts with v.
+void seekRun(const kv::expr::Expression& e, const kv::expr::Expression& key, const Value& v) {
+  if (!kv::DBSEEK(v)) return;
+  auto startsWithV = [&] {
+    const Value k = key.evaluate();
+    if (v.isText()) return k.text().compare(0, v.text().size(), v.text()) == 0;
+    return k.toDouble() == v.toDouble();
+  };
+  if (!kv::DBLOCATE([&e] { return e.test(); }, startsWithV)) kv::DBGOTO(0);
+}
+
+// Locates the first record of the run in index order: by a seek for a key-range
+// filter, otherwise by reading from the top. On an error at some record the
+// pointer goes back where it was and the error is answered.
+std::optional<kv::ErrorInfo> locateRun(const std::string& filter, const kv::expr::Expression& e) {
   const long start = kv::RECNO();
-  auto err = kv::expr::catchError([&] { kv::DBLOCATE([&e] { return e.test(); }); });
+  auto err = kv::expr::catchError([&] {
+    std::optional<Value> v;
+    kv::expr::Expression key;
+    if (!kv::INDEXKEY(0).empty()) {
+      key = kv::expr::compile(kv::INDEXKEY(0));
+      v = keyRangeValue(filter, key);
+    }
+    if (v)
+      seekRun(e, key, *v);
+    else
+      kv::DBLOCATE([&e] { return e.test(); });
+  });
   if (err) kv::DBGOTO(start);
   return err;
 }
@@ -108,7 +167,7 @@ bool SETFILTER(const std::string& filter, TBrowse& browse) {
   }
   const kv::expr::Expression e = kv::expr::compile(filter);
   WORKINGMSG(std::string("Locating first record in filter. . ."));
-  std::optional<kv::ErrorInfo> err = locateRun(e);
+  std::optional<kv::ErrorInfo> err = locateRun(filter, e);
   WORKINGMSG(std::nullopt);
   if (err) {
     kv::widgets::ALERT("Filter fails at a record: " + err->description + ";Filter only active after code generation.");

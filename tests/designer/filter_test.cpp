@@ -121,6 +121,21 @@ TEST_F(Filter, SkipsStopAtTheRunAndReportWhatTheyMoved) {
   EXPECT_EQ(kv::RECNO(), 2);
 }
 
+// A key-range filter finds its run by a seek; it must start on the record a
+// locate from the table's first record finds, or find none where that does.
+TEST_F(Filter, KeyRangeFiltersStartWhereALocateFromTheTopStarts) {
+  const char* filters[] = {"CUSTNO = '1000'", "custno == '1000'", "CUSTNO = '100'", "CUSTNO = '0001'",
+                           "CUSTNO = ''",     "CUSTNO = '10001'", "CUSTNO = 'Z'",   "CUSTNO = '9999'"};
+  for (const char* f : filters) {
+    kv::expr::Expression e = kv::expr::compile(f);
+    kv::DBLOCATE([&] { return e.test(); });
+    const long located = kv::RECNO();
+    kv::DBGOTO(1);
+    kv::sources::SETFILTER(f, B());
+    EXPECT_EQ(kv::RECNO(), located) << f;
+  }
+}
+
 TEST_F(Filter, AFilterOffTheIndexKeyShowsTheFirstGroupOfMatches) {
   setFilter("CITY = 'PARIS'");  // in CUSTNO order: 0999 PARIS, then 1000 ROME
   EXPECT_EQ(shown(), (Shown{"0999"})) << screen();
