@@ -21,13 +21,22 @@ int areaOf(const kv::browse::TBrowse& browse) {
   return source == model::kArraySource ? 0 : kv::SELECT(source);
 }
 
+// Shows the record the relation put the source on in the first row, current:
+// the browse's go-top without its go-top action, which would move the source.
+void showFromCurrentRecord(kv::browse::TBrowse& w) {
+  kv::browse::MoveBlock top = w.goTopBlock();
+  w.setGoTopBlock({});
+  w.goTop();
+  w.setGoTopBlock(std::move(top));
+}
+
 // Brings the windows of the following areas up to date, in the areas' order.
 void rereadFollowers(const std::vector<model::BrowseRef>& aBrowses, const std::vector<int>& areas) {
   for (int area : areas) {
     for (const model::BrowseRef& w : aBrowses) {
       if (areaOf(*w) != area) continue;
       kv::DBSELECTAR(area);
-      w->refreshAll();
+      showFromCurrentRecord(*w);
       FORCESTABL(*w);
     }
   }

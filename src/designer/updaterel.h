@@ -10,8 +10,9 @@
 namespace kv::designer {
 
 // Redraws the windows after window b (1-based) moved, as one screen update: the
-// windows on tables that follow b's table through relations re-read their rows,
-// parents before children; then every window is repainted in layer order and
+// windows on tables that follow b's table through relations re-read their rows
+// from the record the relation selected, shown first and current, parents
+// before children; then every window is repainted in layer order and
 // window b's rectangle is put back as it was, highlight included. The rows of
 // the other windows are not read again, so no relation moves b's own table. The
 // current work area is the same afterwards. Always true.
