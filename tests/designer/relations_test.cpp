@@ -210,6 +210,29 @@ TEST_F(Relations, SetRelationRefusesTriplesThatCannotBeSet) {
   }
 }
 
+// A child window without a filter shows the related record on its first row,
+// current, wherever its cursor stood before.
+TEST_F(Relations, AChildWindowShowsTheRelatedRecordFirst) {
+  run(305, {'S', Enter, 'S', Enter});  // SALES by CUSTNO: S2 (C1), then S1 (C2)
+  auto& d = design();
+  for (int b = 0; b < 2; ++b) {
+    d.aBoxes[size_t(b)] = {b * 10, 0, b * 10 + 8, 79, kv::model::kSingleFrame, "W+/B", "W+/B", b + 1};
+    d.aAreas[size_t(b)] = {b * 10 + 1, 1, b * 10 + 7, 78, std::string(8, ' '), "W+/B", "W+/B"};
+    kv::designer::BROCONFIG(*d.aBrowses[size_t(b)], &d.aBoxes[size_t(b)], &d.aAreas[size_t(b)], true);
+  }
+  run(Down);  // SALES cursor on its second row
+  ASSERT_EQ(d.aBrowses[1]->rowPos(), 2);
+  run(Tab);   // CLIENT, on C1
+  d.aRelations[0] = {toSales()};
+  ASSERT_TRUE(kv::sources::SETRELATIO(d.aRelations[0], d.aTables));
+  run(Down);  // C2: its sale S1
+  EXPECT_EQ(d.aBrowses[1]->rowPos(), 1);
+  EXPECT_NE(term().text(13).find("S1"), std::string::npos) << screen();
+  EXPECT_EQ(term().text(14).find("S2"), std::string::npos) << screen();
+  kv::DBSELECTAR("SALES");
+  EXPECT_EQ(kv::FIELDGET(1).text(), "S1  ");
+}
+
 // customer -> orders -> items on the demo tables: each child window keeps to the
 // children of its parent's current record, on every movement of the parent.
 class DemoChain : public DesignerTest {
