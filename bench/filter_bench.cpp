@@ -7,7 +7,9 @@
 // FilterLocate: SETFILTER, with its working message, of a filter whose run of
 // 1,000 records starts at the 900,001st record in key order: 0 = the key range
 // GRP = 'K0900' over BIGGRP (found by a seek), 1 = LEFT(KEY, 5) = 'K0900' over
-// BIGKEY (read from the first record, the baseline). SeekRun: DBSEEK of the
+// BIGKEY (read from the first record, the baseline), 2 = the same over SORTED,
+// a copy of BIG whose records stand in key order, so that the run starts at
+// record 900,001 and the records are read in file order. SeekRun: DBSEEK of the
 // run and a skip through it, the loop the runtime comparison runs too.
 // FilteredKey: one designer key press (Down/Up, PgDn/PgUp) in a window filtered
 // to that run. ParentMove: Down/Up in the GROUPS window, related to BIG and
@@ -119,6 +121,11 @@ void makeFiles() {
     std::snprintf(line, sizeof line, "%4ld", i % kLinesPerGroup);
     return keyOf((i / kLinesPerGroup) * 1000).substr(0, 5) + line;
   });
+  writeTable("SORTED.DBF", {{"KEY", 'C', 8, 0}, {"GRP", 'C', 5, 0}, {"NAME", 'C', 20, 0}}, kBig, [&](long i) {
+    const std::string key = keyOf(i);
+    return key + key.substr(0, 5) + padded("Name " + std::to_string(i), 20);
+  });
+  index("SORTED.DBF", "SORTKEY.NTX", "KEY");
   index("BIG.DBF", "BIGKEY.NTX", "KEY");
   index("BIG.DBF", "BIGGRP.NTX", "GRP");
   index("LINES.DBF", "LINEGRP.NTX", "GRP");
@@ -148,7 +155,8 @@ const char* const kRunFilter = "GRP = 'K0900'";
 void BM_FilterLocate(benchmark::State& state) {
   startDesigner();
   const bool byRange = state.range(0) == 0;
-  kv::designer::KESTROVANE(con::K_ALT_N, "BIG.DBF", byRange ? "BIGGRP" : "BIGKEY");
+  const char* const indexes[] = {"BIGGRP", "BIGKEY", "SORTKEY"};
+  kv::designer::KESTROVANE(con::K_ALT_N, state.range(0) == 2 ? "SORTED.DBF" : "BIG.DBF", indexes[state.range(0)]);
   auto& browse = *kv::designer::design().aBrowses.back();
   for (auto _ : state) {
     kv::DBGOTOP();
@@ -213,7 +221,7 @@ void BM_ParentMove(benchmark::State& state) {
   if (kv::fieldRaw(1) != "K0900" && kv::fieldRaw(1) != "K0901") state.SkipWithError("LINES did not follow");
 }
 
-BENCHMARK(BM_FilterLocate)->Arg(0)->Arg(1)->Iterations(5)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FilterLocate)->Arg(0)->Arg(1)->Arg(2)->Iterations(5)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SeekRun)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_FilteredKey)->Args({con::K_DOWN, con::K_UP})->Args({con::K_PGDN, con::K_PGUP})->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_ParentMove)->Unit(benchmark::kMicrosecond);
