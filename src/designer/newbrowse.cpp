@@ -79,7 +79,7 @@ bool openIndex(const std::string& index) {
   std::optional<std::string> problem;
   try {
     kv::DBSETINDEX(kv::persist::GETPATH("KV_NTX") + index);
-    problem = kv::sources::indexKeyMismatch();
+    problem = kv::sources::indexKeyMismatch(kv::ALIAS());
   } catch (const kv::RuntimeError& e) {
     problem = e.description();
   }

@@ -49,7 +49,7 @@ std::optional<std::string> probeChildIndex(const std::string& child, const std::
   }
   try {
     kv::DBSETINDEX(kv::persist::GETPATH("KV_NTX") + index);
-    if (auto why = indexKeyMismatch()) {
+    if (auto why = indexKeyMismatch(child)) {
       problem = "Index " + index + " is not an index of " + child + ";" + *why;
     } else {
       key.text = kv::INDEXKEY(0);

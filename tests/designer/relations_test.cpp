@@ -165,6 +165,9 @@ TEST_F(Relations, BadRelationsAreRefusedThroughTheScreen) {
   } cases[] = {
       {"index of another table", {Enter, 'S', Enter, 'C', Enter, Enter}, "Index CLINAME is not an index of SALES"},
       {"key of the wrong type", {Down, Down, Enter, 'S', Enter, 'S', Enter, Enter}, "CLIENT->CREDIT gives type N"},
+      // CLINO's key custno fits SALES too, but its entries lead to CLIENT's records.
+      {"index of another table, same key", {Enter, 'S', Enter, 'C', Down, Enter, Enter},
+       "Its entries do not lead to the records of table SALES"},
   };
   for (const Case& c : cases) {
     term().frameTexts.clear();
