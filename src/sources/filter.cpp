@@ -79,8 +79,10 @@ std::string squeezedUpper(std::string_view s) {
 bool isLiteral(const std::string& s) {
   if (s.size() >= 2 && (s.front() == '\'' || s.front() == '"'))
     return s.back() == s.front() && s.find(s.front(), 1) == s.size() - 1;
-  return !s.empty() && s.find_first_not_of("0123456789.-") == std::string::npos &&
-         s.find('-', 1) == std::string::npos;
+  const size_t digits = s.front() == '-' ? 1 : 0;
+  return s.size() > digits && std::isdigit(static_cast<unsigned char>(s[digits])) &&
+         s.find_first_not_of("0123456789.", digits) == std::string::npos &&
+         s.find('.') == s.rfind('.');
 }
 
 // The value v of a filter "<controlling key> = v" (or ==) with v a literal of
@@ -95,10 +97,14 @@ std::optional<Value> keyRangeValue(const std::string& filter, const kv::expr::Ex
   std::string literal = filter.substr(rhs);
   literal.erase(0, literal.find_first_not_of(" \t"));
   literal = trimRight(literal);
-  if (!isLiteral(literal)) return std::nullopt;
-  const Value v = kv::expr::compile(literal).evaluate();
-  const Value k = key.evaluate();
-  if ((v.isText() && k.isText()) || (v.isNumber() && k.isNumber())) return v;
+  if (literal.empty() || !isLiteral(literal)) return std::nullopt;
+  Value v, k;
+  if (kv::expr::catchError([&] { v = kv::expr::compile(literal).evaluate(); }) ||
+      kv::expr::catchError([&] { k = key.evaluate(); }))
+    return std::nullopt;
+  // Trailing blanks do not count in the comparison, so they do not in the seek.
+  if (v.isText() && k.isText()) return Value::str(trimRight(v.text()));
+  if (v.isNumber() && k.isNumber()) return v;
   return std::nullopt;
 }
 

@@ -124,8 +124,9 @@ TEST_F(Filter, SkipsStopAtTheRunAndReportWhatTheyMoved) {
 // A key-range filter finds its run by a seek; it must start on the record a
 // locate from the table's first record finds, or find none where that does.
 TEST_F(Filter, KeyRangeFiltersStartWhereALocateFromTheTopStarts) {
-  const char* filters[] = {"CUSTNO = '1000'", "custno == '1000'", "CUSTNO = '100'", "CUSTNO = '0001'",
-                           "CUSTNO = ''",     "CUSTNO = '10001'", "CUSTNO = 'Z'",   "CUSTNO = '9999'"};
+  const char* filters[] = {"CUSTNO = '1000'", "custno == '1000'", "CUSTNO = '100'",          "CUSTNO = '0001'",
+                           "CUSTNO = ''",     "CUSTNO = '10001'", "CUSTNO = '1000        '", "CUSTNO = 'Z'",
+                           "CUSTNO = '9999'", "CUSTNO = \"1000\"", "CUSTNO = '1000' .OR. .T."};
   for (const char* f : filters) {
     kv::expr::Expression e = kv::expr::compile(f);
     kv::DBLOCATE([&] { return e.test(); });
