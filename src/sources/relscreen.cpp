@@ -224,13 +224,13 @@ bool RELATIONS(int top, int left, std::vector<TableEntry>& aTables, RelationList
 
   runScreen(view, list, left, aTables);
 
-  if (list[0].cKeyExpr.empty()) {
-    // No relations listed: none stay set, so the preview shows what is generated.
-    kv::DBCLEARREL();
-  } else if (!SETRELATIO(list, aTables)) {
+  // No relations listed: none stay set, so the preview shows what is generated.
+  // A list that cannot be set gives way to the one the screen started with.
+  if (!list[0].cKeyExpr.empty() && !SETRELATIO(list, aTables)) {
     list = before;
     if (!list[0].cKeyExpr.empty()) SETRELATIO(list, aTables);
   }
+  if (list[0].cKeyExpr.empty()) kv::DBCLEARREL();
   con::setColor(oldColor);
   con::restScreen(top, left, bottom, right, saved);
   return true;
