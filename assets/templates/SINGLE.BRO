@@ -159,7 +159,8 @@ STATIC FUNCTION Build<BROWSENUM>()
 <ENDBROWSE>
 <IF><FILTER>
 
-// Movement that keeps a browse inside the run of records where bCond holds.
+// Movement that keeps a browse inside the run of records where bCond holds;
+// outside the run (no record qualifies) nothing moves and the window is empty.
 STATIC FUNCTION GoNext(nAsked, bCond)
    LOCAL nMoved := 0, nDir := IIF(nAsked > 0, 1, -1)
    IF BOF()
@@ -167,6 +168,9 @@ STATIC FUNCTION GoNext(nAsked, bCond)
    ENDIF
    IF nAsked == 0
       DBSKIP(0)
+   ENDIF
+   IF EOF() .OR. !EVAL(bCond)
+      RETURN 0
    ENDIF
    DO WHILE nMoved != nAsked .AND. EVAL(bCond) .AND. !EOF() .AND. !BOF()
       DBSKIP(nDir)
@@ -185,6 +189,9 @@ STATIC FUNCTION GoNext(nAsked, bCond)
    RETURN nMoved
 
 STATIC PROCEDURE GoTop(bCond)
+   IF EOF() .OR. !EVAL(bCond)
+      RETURN
+   ENDIF
    DO WHILE EVAL(bCond) .AND. !BOF()
       DBSKIP(-1)
       IF !EVAL(bCond)
@@ -195,6 +202,9 @@ STATIC PROCEDURE GoTop(bCond)
    RETURN
 
 STATIC PROCEDURE GoBottom(bCond)
+   IF EOF() .OR. !EVAL(bCond)
+      RETURN
+   ENDIF
    DO WHILE EVAL(bCond) .AND. !EOF()
       DBSKIP(1)
    ENDDO

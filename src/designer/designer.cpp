@@ -10,6 +10,7 @@
 #include "designer/colors.h"
 #include "designer/designio.h"
 #include "designer/layers.h"
+#include "designer/updaterel.h"
 #include "persist/config.h"
 #include "platform/console/console.h"
 #include "platform/console/keys.h"
@@ -18,7 +19,9 @@
 #include "platform/widgets/alert.h"
 #include "shell/model/commands.h"
 #include "sources/arrays.h"
+#include "sources/filter.h"
 #include "sources/pickers.h"
+#include "sources/relations.h"
 
 namespace kv::designer {
 
@@ -107,6 +110,13 @@ void stepWindow(TBrowse& from, int (*step)(const std::vector<model::BoxRecord>&,
 
 // The row of the small dialogs that open n rows above the current window's box.
 int rowAboveBox(int n) { return std::max(0, theDesign.aBoxes[theDesign.NBP - 1].nTop - n); }
+
+// Filter Set: edits the window's filter, applies it and redraws the window.
+void setFilter(TBrowse& browse, std::string& filter) {
+  filter = kv::sources::GETFILTER(5, filter);
+  kv::sources::SETFILTER(filter, browse);
+  BROCONFIG(browse);
+}
 
 // Carries out the command of one code on the current window B.
 void dispatch(int code, Call& call, std::optional<std::string> table, std::optional<std::string> index) {
@@ -260,10 +270,20 @@ void dispatch(int code, Call& call, std::optional<std::string> table, std::optio
       }
       break;
     case cmd::FILTER_SET:
-      if (isArrayWindow(*B)) kv::widgets::ALERT("Unable to set a filter on an array");
+      if (isArrayWindow(*B)) {
+        kv::widgets::ALERT("Unable to set a filter on an array");
+        break;
+      }
+      setFilter(*B, d.aFilters[d.NBP - 1]);
+      call.followRelations = true;  // the locate moved the record
       break;
     case cmd::RELATION_SET:
-      if (isArrayWindow(*B)) kv::widgets::ALERT("Unable to set a relation on an array");
+      if (isArrayWindow(*B)) {
+        kv::widgets::ALERT("Unable to set a relation on an array");
+        break;
+      }
+      call.stabilize = kv::sources::RELATIONS(5, 1, d.aTables, d.aRelations[d.NBP - 1]);
+      call.followRelations = true;  // children now follow other relations
       break;
     default:
       break;
@@ -278,7 +298,8 @@ void shareArrays() {
 }
 
 // Final steps: an empty design ends the program; otherwise the current browse is
-// stabilized when asked and its cell highlighted, as one screen update.
+// stabilized when asked, the windows fed by its relations follow its record, and
+// its cell is highlighted, as one screen update.
 int finish(const Call& call) {
   model::Design& d = theDesign;
   shareArrays();
@@ -288,6 +309,9 @@ int finish(const Call& call) {
   con::dispBegin();
   if (call.reconfigure) BROCONFIG(*B);
   if (call.stabilize) FORCESTABL(*B);
+  if (call.followRelations && !d.aRelations[d.NBP - 1].empty() && !d.aRelations[d.NBP - 1][0].cKeyExpr.empty() &&
+      d.windowCount() > 1)
+    UPDATEREL(d.aBrowses, d.aBoxes, d.NBP);
   B->hilite();
   con::dispEnd();
   return call.result;

@@ -7,7 +7,6 @@
 
 #include "designer/browsesetup.h"
 #include "designer/designio.h"
-#include "designer/loadseams.h"
 #include "persist/config.h"
 #include "persist/designfile.h"
 #include "platform/console/console.h"
@@ -16,6 +15,7 @@
 #include "platform/table/table.h"
 #include "platform/widgets/alert.h"
 #include "sources/arrays.h"
+#include "sources/filter.h"
 #include "sources/pickers.h"
 
 namespace kv::designer {
@@ -244,7 +244,7 @@ void installLoaded(Design& d, std::vector<model::BrowseRef> browses, const std::
     }
     B.setFreeze(freeze[b - 1]);
     kv::sources::SELECTDB(sourceName(B));
-    applyLoadedFilter(d.aFilters[b - 1], B);
+    kv::sources::SETFILTER(d.aFilters[b - 1], B);
     BROCONFIG(B, &d.aBoxes[b - 1], &d.aAreas[b - 1], true);
   }
   d.NBP = 1;

@@ -1,7 +1,10 @@
 // Small helpers shared by the picker and dialog files of this module.
 #pragma once
 
+#include <algorithm>
+#include <cctype>
 #include <string>
+#include <string_view>
 
 #include "platform/console/console.h"
 #include "shell/model/display.h"
@@ -27,6 +30,20 @@ inline std::string padRight(const std::string& s, size_t n) {
 inline std::string trimRight(std::string s) {
   while (!s.empty() && (s.back() == ' ' || s.back() == '\t')) s.pop_back();
   return s;
+}
+
+// Names of tables, aliases and index files compare ignoring letter case.
+inline bool equalsIgnoreCase(std::string_view a, std::string_view b) {
+  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+           return std::toupper(static_cast<unsigned char>(x)) == std::toupper(static_cast<unsigned char>(y));
+         });
+}
+
+// The file name without a trailing extension such as ".DBF", in either case.
+inline std::string withoutExtension(std::string name, std::string_view ext) {
+  if (name.size() >= ext.size() && equalsIgnoreCase(std::string_view(name).substr(name.size() - ext.size()), ext))
+    name.resize(name.size() - ext.size());
+  return name;
 }
 
 }  // namespace kv::sources

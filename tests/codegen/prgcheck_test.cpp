@@ -307,7 +307,8 @@ TEST(PrgCheck, TemplatesOverFurtherDesignsPass) {
 }
 
 TEST(PrgCheck, GoldenProgramsPass) {
-  for (const char* name : {"single_customer.prg", "single_demo.prg", "multi_demo.prg", "single_columns.prg"}) {
+  for (const char* name : {"single_customer.prg", "single_demo.prg", "multi_demo.prg", "single_columns.prg",
+                           "single_chain.prg", "multi_chain.prg"}) {
     const std::string text = readFile(std::string(KV_TEST_DATA) + "/codegen/" + name);
     ASSERT_FALSE(text.empty()) << name;
     auto found = checkProgram(text);

@@ -88,6 +88,36 @@ GenDesign demoDesign() {
   return d;
 }
 
+// The demo chain: customers, the orders of the current customer (a relation and
+// a filter), the items of the current order; bands one above the other.
+GenDesign chainDesign() {
+  auto band = [](GenWindow& w, int b) {
+    const std::string c = b == 0 ? "W+/B" : b == 1 ? "W+/G" : "W+/RB";
+    w.box = {b * 8, 0, b * 8 + 7, 79, kv::model::kSingleFrame, c, c, b + 1};
+    w.area = {b * 8 + 1, 1, b * 8 + 6, 78, "        ", c, c};
+    w.colorSpec = c + ",N/W";
+  };
+  GenWindow cust = tableWindow("CUSTOMER", 1, {col("CUSTOMER->CUSTNO", "CUSTNO"), col("CUSTOMER->NAME", "NAME")});
+  band(cust, 0);
+  cust.relations = {{"CUSTOMER->CUSTNO", "ORDERS", "ORDCUST"}};
+  GenWindow ord = tableWindow("ORDERS", 2,
+                              {col("ORDERS->ORDNO", "ORDNO"), col("ORDERS->CUSTNO", "CUSTNO"),
+                               col("ORDERS->TOTAL", "TOTAL")});
+  band(ord, 1);
+  ord.filter = "CUSTNO = CUSTOMER->CUSTNO";
+  ord.relations = {{"ORDERS->ORDNO", "ITEMS", "ITEMORD"}};
+  GenWindow items = tableWindow("ITEMS", 3,
+                                {col("ITEMS->ORDNO", "ORDNO"), col("ITEMS->LINENO", "LINENO"),
+                                 col("ITEMS->PARTNO", "PARTNO"), col("ITEMS->QTY", "QTY")});
+  band(items, 2);
+  items.filter = "ORDNO = ORDERS->ORDNO";
+  return design({cust, ord, items},
+                {{{"CUSTOMER", {"CUSTNO"}}, {"CUSTNO", "NAME", "CITY", "STATE", "PHONE", "SINCE", "CREDIT",
+                                             "ACTIVE", "NOTES"}},
+                 {{"ORDERS", {"ORDCUST"}}, {"ORDNO", "CUSTNO", "ORDDATE", "SHIPDATE", "SHIPPED", "TOTAL"}},
+                 {{"ITEMS", {"ITEMORD"}}, {"ORDNO", "LINENO", "PARTNO", "QTY", "PRICE"}}});
+}
+
 void checkGolden(const std::string& templ, const GenDesign& d, ScriptedHost& host, const std::string& golden) {
   const std::string templPath = std::string(KV_SOURCE_DIR) + "/assets/templates/" + templ;
   const std::string text = readFile(templPath);
@@ -124,6 +154,15 @@ TEST(Templates, MultiWindowProgram) {
   host.yesNo = {true};
   checkGolden("MULTI.BRO", demoDesign(), host, "multi_demo.prg");
   EXPECT_EQ(host.prompts, (std::vector<std::string>{"Program title", "Confirm before leaving the program?"}));
+}
+
+TEST(Templates, FilteredChainPrograms) {
+  ScriptedHost single;
+  checkGolden("SINGLE.BRO", chainDesign(), single, "single_chain.prg");
+  ScriptedHost multi;
+  multi.answers = {std::string("Customers, orders and items")};
+  multi.yesNo = {false};
+  checkGolden("MULTI.BRO", chainDesign(), multi, "multi_chain.prg");
 }
 
 // Rows a user leaves unnamed still generate: an array element without a name

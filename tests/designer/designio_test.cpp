@@ -14,6 +14,7 @@
 #include "platform/console/keys.h"
 #include "platform/os/os.h"
 #include "shell/model/commands.h"
+#include "sources/filter.h"
 
 namespace {
 
@@ -102,6 +103,7 @@ class DesignIo : public DesignerTest {
     kv::DBSELECTAR("CUST");
     kv::expr::Expression key = kv::expr::compile("AMOUNT");
     kv::DBSETRELAT("ORDERS", [key] { return key.evaluate(); }, "AMOUNT");
+    kv::sources::SETFILTER(d.aFilters[0], *d.aBrowses[0]);  // as Filter Set leaves it
 
     auto& cust = *d.aBrowses[0];
     cust.setColorSpec(cust.colorSpec() + ",GR+/B,W+/R");
@@ -239,8 +241,8 @@ TEST_F(DesignIo, RichDesignComesBackWithTheSameRecordsAndScreen) {
   run(con::K_TAB);
   ASSERT_EQ(d.NBP, 1);
 
-  // The relation is live again: moving CUST to AMOUNT 3 positions ORDERS on Ink.
-  run(con::K_DOWN);
+  // The relation and the filter are live again: under AMOUNT > 1 the window
+  // starts on Bob, and moving to Cid (AMOUNT 3) positions ORDERS on Ink.
   run(con::K_DOWN);
   kv::DBSELECTAR("ORDERS");
   EXPECT_EQ(kv::FIELDGET(2).text().substr(0, 3), "Ink");

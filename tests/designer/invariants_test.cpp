@@ -111,7 +111,7 @@ TEST_F(DesignerTest, ModelInvariantsHoldAfterEveryCommand) {
         break;
       case 7:
         code = pick(2) ? 501 : 508;
-        if (onArray) keys = {Enter};
+        keys = {onArray ? Enter : Esc};  // the alert, or leaving the filter editor or field list
         break;
       case 10: {
         auto [screenCode, screens] = screenCodes[pick(std::size(screenCodes))];

@@ -347,7 +347,10 @@ TEST_F(BadSource, FileThatIsNotATableIsReported) {
 
 TEST_F(BadSource, IndexOfAnotherTableOrDamagedIsRefusedAndAskedAgain) {
   writeFile("BAD.NTX", std::string(2048, '\x7f'));
-  for (const char* index : {"ORDNO", "BAD"}) {
+  // CLONE.NTX has CUST's key NAME but was made for another table.
+  makeTable("CLONE.DBF", {{"NAME", 'C', 12, 0}}, {{kv::Value::str("Zed")}, {kv::Value::str("Eve")}});
+  makeIndex("CLONE.DBF", "CLONE.NTX", "NAME");
+  for (const char* index : {"ORDNO", "BAD", "CLONE"}) {
     kv::designer::resetDesign();
     kv::resetTables();
     term().frameTexts.clear();

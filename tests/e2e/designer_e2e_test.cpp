@@ -1,6 +1,6 @@
 // The designer used as a new user would, in a real terminal: picking a table
 // and an index, moving, seven windows and their colours, stepping between them,
-// the action-key list, help, and the Directories screen.
+// the action-key list, help, the Directories screen, a relation and a filter.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -127,6 +127,48 @@ TEST(DesignerE2E, HelpTopicsAndTheDirectoriesScreen) {
   std::string listing = kv::e2e::run(std::string(KV_BUILD_DIR) + "/kvdb list " + (demo.dir / "KESTROV.CFG").string());
   EXPECT_NE(listing.find("KV_DBF\tC:\\TABLES"), std::string::npos) << listing;
   EXPECT_NE(listing.find("KV_PRG"), std::string::npos) << listing;
+  s.keys({"Escape"});
+  ASSERT_TRUE(s.waitFor("Quit Kestrovane?")) << s.dump();
+  s.keys({"y"});
+  EXPECT_EQ(s.waitExit(), 0) << s.dump();
+}
+
+// Relation Set and Filter Set from the menu: an orders window that keeps to the
+// orders of the current customer as the customer window moves.
+TEST(DesignerE2E, OrdersWindowFollowsTheCustomerThroughARelationAndAFilter) {
+  ScratchDemo demo;
+  TmuxSession s(kBinary + " CUSTOMER CUSTNO", demo.dir.string());
+  passTitle(s);
+  ASSERT_TRUE(s.waitFor(" Generation ")) << s.dump();
+  s.keys({"Escape"});
+  ASSERT_TRUE(s.waitFor("C00001")) << s.dump();
+  s.keys({"F3", "R", "Enter"});
+  ASSERT_TRUE(s.waitFor("SET RELATION TO")) << s.dump();
+  ASSERT_TRUE(s.waitFor("CUSTOMER.DBF")) << s.dump();  // the field list opens at once
+  s.keys({"Enter"});
+  ASSERT_TRUE(s.waitFor("ORDERS.DBF")) << s.dump();
+  s.keys({"O", "Enter"});
+  ASSERT_TRUE(s.waitFor("ORDCUST.NTX")) << s.dump();
+  s.keys({"O", "Enter"});
+  ASSERT_TRUE(s.waitFor("│ ORDCUST")) << s.dump();
+  s.keys({"Escape"});
+  ASSERT_TRUE(s.waitGone("SET RELATION TO")) << s.dump();
+
+  s.keys({"M-n"});
+  ASSERT_TRUE(s.waitFor("Database")) << s.dump();
+  s.keys({"O", "Enter"});  // ORDERS is open already: no index is asked
+  ASSERT_TRUE(s.waitFor("ORDDATE")) << s.dump();
+  s.keys({"F3", "F", "Enter"});
+  ASSERT_TRUE(s.waitFor("Filter Expression")) << s.dump();
+  s.text("CUSTNO = CUSTOMER->CUSTNO");
+  s.keys({"Enter"});
+  ASSERT_TRUE(s.waitGone("Filter Expression")) << s.dump();
+  EXPECT_TRUE(s.waitFor("O00172")) << s.dump();  // the third order of C00001
+  EXPECT_FALSE(s.waitFor("O00014", 200)) << s.dump();
+
+  s.keys({"Tab", "Down", "Tab"});  // the next customer, then back to its orders
+  EXPECT_TRUE(s.waitFor("O00014")) << s.dump();
+  EXPECT_FALSE(s.waitFor("O00172", 200)) << s.dump();
   s.keys({"Escape"});
   ASSERT_TRUE(s.waitFor("Quit Kestrovane?")) << s.dump();
   s.keys({"y"});

@@ -1,5 +1,6 @@
 // Record movement in natural and index order, seeks, locate and relations.
 #include <algorithm>
+#include <optional>
 
 #include "platform/error.h"
 #include "platform/table/area.h"
@@ -151,20 +152,28 @@ Area& moving(const char* op) {
 
 namespace table {
 
+// The value of a relation key on the parent's record; nothing when it fails to
+// evaluate or gives a value no index can hold, which relates to no child record.
+static std::optional<Value> relationKey(Area& parent, const Relation& r) {
+  AreaScope scope(parent.number);
+  try {
+    Value v = r.key();
+    if (v.isText() || v.isNumber() || v.isDate() || v.isLogical()) return v;
+  } catch (const RuntimeError&) {
+  }
+  return std::nullopt;
+}
+
 void syncRelations(Area& a) {
   for (const Relation& r : a.relations) {
     Area& child = areaAt(r.child);
     if (!child.dbf) continue;
-    Value v;
-    {
-      AreaScope scope(a.number);
-      v = r.key();
-    }
+    std::optional<Value> v = relationKey(a, r);
     checkChanges(child, false);
-    if (child.controlling())
-      seekIn(child, v, false);
-    else if (v.isNumber())
-      gotoIn(child, long(v.toDouble()));
+    if (v && child.controlling())
+      seekIn(child, *v, false);
+    else if (v && v->isNumber())
+      gotoIn(child, long(v->toDouble()));
     else
       goPhantom(child), child.found = false;
     syncRelations(child);

@@ -96,8 +96,9 @@ class AreaScope {
 // Adds a relation from the current area into the area of childAlias: after
 // every move of this area, the child is positioned by seeking key() (evaluated
 // here) in its controlling index, or by DBGOTO of a numeric key when it has no
-// index; a key not found leaves the child at EOF. Relations chain; a relation
-// that would form a cycle is refused. The child is positioned at once.
+// index; a key not found, or one that fails to evaluate, leaves the child at
+// EOF. Relations chain; a relation that would form a cycle is refused. The
+// child is positioned at once.
 void DBSETRELAT(const std::string& childAlias, KeyFn key, const std::string& keyText);
 void DBCLEARREL();  // removes every relation of the current area
 // Key text and child area of relation n (1-based) of the current area; "" / 0

@@ -14,7 +14,7 @@ PROCEDURE Main()
    // Windows from the bottom-most to the top-most; the top-most starts current.
    AADD(aWin, Build1())
    FOR i := 1 TO LEN(aWin)
-      DrawWindow(aWin[i])
+      DrawWindow(aWin[i], .T.)
    NEXT
    nCur := LEN(aWin)
    DO WHILE lMore
@@ -83,12 +83,16 @@ PROCEDURE Main()
    RESTSCREEN(0, 0, MAXROW(), MAXCOL(), cScreen)
    RETURN
 
-// Paints a window's box and its browse.
-STATIC PROCEDURE DrawWindow(aW)
+// Paints a window's box and its browse, reading its rows again when lReread.
+STATIC PROCEDURE DrawWindow(aW, lReread)
    SelectWindow(aW)
    DISPBOX(aW[2], aW[3], aW[4], aW[5], SPACE(9), aW[8])
    DISPBOX(aW[2], aW[3], aW[4], aW[5], aW[6], aW[7])
-   aW[1]:refreshAll()
+   IF lReread
+      aW[1]:refreshAll()
+   ELSE
+      aW[1]:invalidate()
+   ENDIF
    DO WHILE !aW[1]:stabilize()
    ENDDO
    aW[1]:deHilite()

@@ -20,7 +20,7 @@ PROCEDURE Main()
    AADD(aWin, Build2())
    AADD(aWin, Build3())
    FOR i := 1 TO LEN(aWin)
-      DrawWindow(aWin[i])
+      DrawWindow(aWin[i], .T.)
    NEXT
    nCur := LEN(aWin)
    DO WHILE lMore
@@ -85,7 +85,7 @@ PROCEDURE Main()
       CASE nKey == K_TAB
          oB:deHilite()
          nCur := IIF(nCur == LEN(aWin), 1, nCur + 1)
-         DrawWindow(aWin[nCur])
+         DrawWindow(aWin[nCur], .T.)
       ENDCASE
       IF lMore
          FollowParent(aWin, nCur)
@@ -99,12 +99,16 @@ PROCEDURE Main()
    RESTSCREEN(0, 0, MAXROW(), MAXCOL(), cScreen)
    RETURN
 
-// Paints a window's box and its browse.
-STATIC PROCEDURE DrawWindow(aW)
+// Paints a window's box and its browse, reading its rows again when lReread.
+STATIC PROCEDURE DrawWindow(aW, lReread)
    SelectWindow(aW)
    DISPBOX(aW[2], aW[3], aW[4], aW[5], SPACE(9), aW[8])
    DISPBOX(aW[2], aW[3], aW[4], aW[5], aW[6], aW[7])
-   aW[1]:refreshAll()
+   IF lReread
+      aW[1]:refreshAll()
+   ELSE
+      aW[1]:invalidate()
+   ENDIF
    DO WHILE !aW[1]:stabilize()
    ENDDO
    aW[1]:deHilite()
@@ -116,24 +120,51 @@ STATIC PROCEDURE SelectWindow(aW)
    ENDIF
    RETURN
 
-// Completes the move of the current window, then redraws every other window so
-// that windows on related tables show the records that go with the current one;
-// the current window's box is put back on top as it was.
+// Completes the move of the current window, then redraws the others: windows on
+// tables that follow the current one through relations read their rows again
+// from the related record, parents before children; the rest are only
+// repainted, so that no relation moves the current table. The current
+// window's box is put back on top.
 STATIC PROCEDURE FollowParent(aWin, nCur)
-   LOCAL aW := aWin[nCur], cKeep, i
+   LOCAL aW := aWin[nCur], cKeep, i, j, aAreas
    SelectWindow(aW)
    DO WHILE !aW[1]:stabilize()
    ENDDO
+   aAreas := Followers(SELECT())
    DISPBEGIN()
    cKeep := SAVESCREEN(aW[2], aW[3], aW[4], aW[5])
+   FOR j := 2 TO LEN(aAreas)
+      FOR i := 1 TO LEN(aWin)
+         IF !EMPTY(aWin[i][9]) .AND. SELECT(aWin[i][9]) == aAreas[j]
+            aWin[i][1]:rowPos := 1   // the related record first and current
+            DrawWindow(aWin[i], .T.)
+         ENDIF
+      NEXT
+   NEXT
    FOR i := 1 TO LEN(aWin)
       IF i != nCur
-         DrawWindow(aWin[i])
+         DrawWindow(aWin[i], .F.)
       ENDIF
    NEXT
    RESTSCREEN(aW[2], aW[3], aW[4], aW[5], cKeep)
    DISPEND()
    RETURN
+
+// The work area nArea and the areas that follow it through relations, children
+// before their own children.
+STATIC FUNCTION Followers(nArea)
+   LOCAL aAreas := {nArea}, i := 1, n, nChild
+   DO WHILE i <= LEN(aAreas)
+      n := 1
+      DO WHILE (nChild := (aAreas[i])->(DBRSELECT(n))) != 0
+         IF ASCAN(aAreas, nChild) == 0
+            AADD(aAreas, nChild)
+         ENDIF
+         n++
+      ENDDO
+      i++
+   ENDDO
+   RETURN aAreas
 
 // Window 1 of 3: {browse, top, left, bottom, right, frame,
 // frame colour, inside colour, alias}
@@ -231,7 +262,8 @@ STATIC FUNCTION Build3()
    oB:addColumn(oCol)
    RETURN {oB,  2, 48, 22, 78, "ÚÄ¿³ÙÄÀ³", "W+/RB", "W+/RB", cAlias}
 
-// Movement that keeps a browse inside the run of records where bCond holds.
+// Movement that keeps a browse inside the run of records where bCond holds;
+// outside the run (no record qualifies) nothing moves and the window is empty.
 STATIC FUNCTION GoNext(nAsked, bCond)
    LOCAL nMoved := 0, nDir := IIF(nAsked > 0, 1, -1)
    IF BOF()
@@ -239,6 +271,9 @@ STATIC FUNCTION GoNext(nAsked, bCond)
    ENDIF
    IF nAsked == 0
       DBSKIP(0)
+   ENDIF
+   IF EOF() .OR. !EVAL(bCond)
+      RETURN 0
    ENDIF
    DO WHILE nMoved != nAsked .AND. EVAL(bCond) .AND. !EOF() .AND. !BOF()
       DBSKIP(nDir)
@@ -257,6 +292,9 @@ STATIC FUNCTION GoNext(nAsked, bCond)
    RETURN nMoved
 
 STATIC PROCEDURE GoTop(bCond)
+   IF EOF() .OR. !EVAL(bCond)
+      RETURN
+   ENDIF
    DO WHILE EVAL(bCond) .AND. !BOF()
       DBSKIP(-1)
       IF !EVAL(bCond)
@@ -267,6 +305,9 @@ STATIC PROCEDURE GoTop(bCond)
    RETURN
 
 STATIC PROCEDURE GoBottom(bCond)
+   IF EOF() .OR. !EVAL(bCond)
+      RETURN
+   ENDIF
    DO WHILE EVAL(bCond) .AND. !EOF()
       DBSKIP(1)
    ENDDO

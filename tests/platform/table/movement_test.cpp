@@ -230,6 +230,23 @@ TEST_F(MovementTest, RelationsPositionTheChildAfterEveryMove) {
   DBGOTO(2);
   EXPECT_EQ(child(), std::make_pair(4L, false));
 
+  // A key that fails on a record, or gives a value no index holds, relates to
+  // no child record instead of stopping the parent's movement.
+  DBCLEARREL();
+  { AreaScope s(kidArea); DBSETORDER(1); }
+  DBSETRELAT("KIDS", [] {
+    if (RECNO() == 2) throw RuntimeError(1340, "Zero divisor", "/");
+    return RECNO() == 3 ? Value() : FIELDGET(1);
+  }, "failing key");
+  DBGOTOP();
+  EXPECT_EQ(child(), std::make_pair(3L, false));
+  DBSKIP(1);
+  EXPECT_EQ(RECNO(), 2);
+  EXPECT_EQ(child(), std::make_pair(6L, true));
+  DBSKIP(1);
+  EXPECT_EQ(RECNO(), 3);
+  EXPECT_EQ(child(), std::make_pair(6L, true));
+
   // The child cannot lead back to the parent.
   DBSELECTAR("KIDS");
   EXPECT_THROW(DBSETRELAT("PARENT", kvtest::fieldKey("NAME"), "NAME"), RuntimeError);
