@@ -1,10 +1,7 @@
 #include "codegen/codegen.h"
 
-#include <unistd.h>
-
 #include <any>
-
-#include <cstdio>
+#include <optional>
 
 #include "codegen/echo.h"
 #include "codegen/engine.h"
@@ -14,6 +11,8 @@
 #include "platform/browse/tbrowse.h"
 #include "platform/console/console.h"
 #include "platform/date.h"
+#include "platform/error.h"
+#include "platform/os/atomic_file.h"
 #include "platform/os/os.h"
 #include "platform/table/table.h"
 #include "platform/widgets/alert.h"
@@ -44,10 +43,14 @@ std::optional<std::string> askOutputName(const kv::model::Design& design) {
   return name;
 }
 
-std::string tempNameBeside(const std::string& target) {
-  static int serial = 0;
-  return kv::os::dirName(target) + ".~" + std::to_string(::getpid()) + "_" + std::to_string(++serial) + "_" +
-         kv::os::baseName(target);
+// Puts the generated file in place; false when that failed (the old file stays).
+bool commitQuietly(kv::os::AtomicFile& file) {
+  try {
+    file.commit();
+    return true;
+  } catch (const kv::RuntimeError&) {
+    return false;
+  }
 }
 
 }  // namespace
@@ -87,9 +90,14 @@ void CODEGEN(const kv::model::Design& design) {
 
   EchoScreen echo(con::maxRow() + 1, con::standardAttr());
   ScreenHost host(echo);
-  const std::string temp = tempNameBeside(target);
+  // The lines go through a text handle on the temporary of an atomic file.
+  std::optional<kv::os::AtomicFile> file;
+  try {
+    file.emplace(target);
+  } catch (const kv::RuntimeError&) {
+  }
   const int in = fileOpen(*templatePath);
-  const int out = fileOpen(temp, 1);
+  const int out = file ? fileOpen(file->tempPath(), 2) : -1;
   GenResult result;
   bool written = false;
   if (in >= 0 && out >= 0) {
@@ -113,11 +121,11 @@ void CODEGEN(const kv::model::Design& design) {
   const std::string lines = std::to_string(result.linesWritten) + " lines";
   const bool complete = !result.error && !result.stopped;
   const bool keepPartial = !existing && result.linesWritten > 0;
-  if (out >= 0 && (complete || keepPartial) && std::rename(temp.c_str(), target.c_str()) == 0) {
+  if (out >= 0 && (complete || keepPartial) && commitQuietly(*file)) {
     written = true;
     fate = target + ": " + lines;
   } else {
-    if (out >= 0) std::remove(temp.c_str());
+    file.reset();
     fate = existing ? target + " is unchanged" : target + " was not written";
     if (complete) {
       result.error = true;
