@@ -3,7 +3,6 @@
 
 #include <array>
 #include <cctype>
-#include <ctime>
 #include <filesystem>
 #include <system_error>
 
@@ -11,6 +10,7 @@
 #include "platform/error.h"
 #include "platform/os/os.h"
 #include "platform/table/table.h"
+#include "platform/table/tablewriter.h"
 
 namespace kv::persist {
 namespace {
@@ -86,16 +86,6 @@ std::string resolveDirCase(const std::string& dir) {
   return built;
 }
 
-void putLE(std::string& out, size_t at, unsigned value, int bytes) {
-  for (int i = 0; i < bytes; ++i) out[at + i] = static_cast<char>((value >> (8 * i)) & 0xFF);
-}
-
-void putField(std::string& out, size_t at, const char* name, int len) {
-  for (int i = 0; name[i]; ++i) out[at + i] = name[i];
-  out[at + 11] = 'C';
-  out[at + 16] = static_cast<char>(len);
-}
-
 }  // namespace
 
 std::string mapPrefix(const std::string& value) {
@@ -127,31 +117,6 @@ void setStoredPath(const std::string& key, const std::string& value) {
 }
 
 void resetConfig() { state() = ConfigState{}; }
-
-std::string configImage(const std::array<std::string, 5>& values, int year, int month, int day) {
-  const int headerLen = 32 + 2 * 32 + 1;
-  const int recordLen = 1 + kKeyWidth + kValueWidth;
-  std::string out(headerLen, '\0');
-  out[0] = 0x03;
-  out[1] = static_cast<char>(year % 100);
-  out[2] = static_cast<char>(month);
-  out[3] = static_cast<char>(day);
-  putLE(out, 4, 5, 4);
-  putLE(out, 8, headerLen, 2);
-  putLE(out, 10, recordLen, 2);
-  putField(out, 32, "EXT", kKeyWidth);
-  putField(out, 64, "PATHNAME", kValueWidth);
-  out[96] = 0x0D;
-  for (int i = 0; i < 5; ++i) {
-    std::string rec(recordLen, ' ');
-    rec.replace(1, 6, kPathKeys[i]);
-    std::string v = values[i].substr(0, kValueWidth);
-    rec.replace(1 + kKeyWidth, v.size(), v);
-    out += rec;
-  }
-  out += '\x1A';
-  return out;
-}
 
 std::optional<std::array<std::string, 5>> readConfigFile(const std::string& path,
                                                          std::string& error) {
@@ -208,14 +173,13 @@ void READCONFIG() {
 }
 
 bool WRITECONFI() {
-  std::time_t now = std::time(nullptr);
-  std::tm tm{};
-  localtime_r(&now, &tm);
-  std::string image = configImage(state().values, tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday);
   // An existing file of another letter case is replaced rather than duplicated.
   std::string target = os::findFile(kConfigFile).value_or(kConfigFile);
   try {
-    os::replaceFile(target, image);
+    table::TableWriter file(target, {{"EXT", 'C', kKeyWidth, 0}, {"PATHNAME", 'C', kValueWidth, 0}});
+    for (int i = 0; i < 5; ++i)
+      file.append({Value::str(kPathKeys[i]), Value::str(state().values[i].substr(0, kValueWidth))});
+    file.commit();
   } catch (const RuntimeError& e) {
     std::string msg = "Unable to write " + kConfigFile + ": " + e.description();
     reportConfigError(msg);
