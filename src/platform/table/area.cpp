@@ -302,10 +302,14 @@ Value FIELDBLOCK(const std::string& name) { return FIELDPOS(name) ? fieldBlock(n
 
 // ---- Creating and appending -----------------------------------------------------
 
-void DBCREATE(const std::string& file, const std::vector<FieldSpec>& structure) {
+std::string table::createPath(const std::string& file) {
   std::string path = withExtension(file, ".DBF");
   if (auto existing = os::findFile(path)) path = *existing;
-  DbfFile::create(path, structure);
+  return path;
+}
+
+void DBCREATE(const std::string& file, const std::vector<FieldSpec>& structure) {
+  DbfFile::create(createPath(file), structure);
 }
 
 void DBCREATE(const std::string& file, const Value& structure) {

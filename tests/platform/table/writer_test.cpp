@@ -21,12 +21,6 @@ class WriterTest : public kvtest::TableTest {
     for (const auto& r : rows) w.append(r);
     w.commit();
   }
-  std::vector<std::string> entries() {
-    std::vector<std::string> out;
-    for (auto& e : std::filesystem::directory_iterator(dir_)) out.push_back(e.path().filename().string());
-    std::sort(out.begin(), out.end());
-    return out;
-  }
 };
 
 TEST_F(WriterTest, CommittedTableHoldsEveryRecordAndMemo) {
