@@ -2,6 +2,7 @@
 #include "codegen/codegen.h"
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -90,6 +91,24 @@ TEST_F(DriverTest, EscDuringGenerationKeepsTheOldFile) {
   write("OUT.PRG", "old\r\n");
   generateTo({kEnter, kEsc, kEnter});
   EXPECT_EQ(read("OUT.PRG"), "old\r\n");
+}
+
+TEST_F(DriverTest, FileSizeLimitFailsTheWriteAndKeepsTheOldFile) {
+  std::string t;
+  for (int i = 0; i < 3000; ++i) t += std::string(100, 'x') + "\n";
+  write("T.BRO", t);
+  write("OUT.PRG", "old\r\n");
+  rlimit saved;
+  getrlimit(RLIMIT_FSIZE, &saved);
+  rlimit small = saved;
+  small.rlim_cur = 64 * 1024;
+  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+  generateTo({kEnter, 0, kEnter});
+  setrlimit(RLIMIT_FSIZE, &saved);
+  EXPECT_EQ(read("OUT.PRG"), "old\r\n");
+  int files = 0;
+  for ([[maybe_unused]] const auto& e : fs::directory_iterator(dir_)) ++files;
+  EXPECT_EQ(files, 2) << "no temporary file is left";
 }
 
 TEST_F(DriverTest, EscAtTheTemplatePickerDoesNothing) {

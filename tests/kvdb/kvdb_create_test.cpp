@@ -1,5 +1,6 @@
-// kvdb create over an existing table: a refused record, a file-size limit or a
-// kill while writing leaves the old table byte for byte and no temporary file.
+// kvdb create and index over existing files: a refused record, a file-size
+// limit or a kill while writing leaves the old table or index byte for byte and
+// no temporary file.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -90,6 +91,18 @@ TEST_F(KvdbCreate, FileSizeLimitIsReportedLikeAFullDisk) {
   EXPECT_EQ(r.status, 1) << "not killed by SIGXFSZ: " << r.out;
   EXPECT_NE(r.out.find("write failed: File too large"), std::string::npos) << r.out;
   expectOldTableAlone("under ulimit -f");
+}
+
+TEST_F(KvdbCreate, IndexUnderAFileSizeLimitKeepsTheOldIndex) {
+  ASSERT_EQ(create("big.csv").status, 0);
+  const std::string index = std::string(KV_BUILD_DIR) + "/kvdb index " + file("T.DBF") + " " + file("T.NTX") + " ";
+  ASSERT_EQ(kvtest::run(index + "AMOUNT").status, 0);
+  const std::string oldNtx = read("T.NTX");
+  kvtest::Result r = kvtest::run("ulimit -f 64; " + index + "NAME 2>&1");
+  EXPECT_EQ(r.status, 1) << r.out;
+  EXPECT_NE(r.out.find("write failed: File too large"), std::string::npos) << r.out;
+  EXPECT_EQ(read("T.NTX"), oldNtx);
+  EXPECT_EQ(tables(), (std::vector<std::string>{"T.DBF", "T.DBT", "T.NTX"}));
 }
 
 TEST_F(KvdbCreate, TerminatedWhileWritingLeavesOldOrNewTableAndNoTemporary) {
