@@ -64,8 +64,8 @@ class KvdbCreate : public ::testing::Test {
     return out;
   }
   void expectOldTableAlone(const std::string& what) {
-    EXPECT_EQ(read("T.DBF"), oldDbf_) << what;
-    EXPECT_EQ(read("T.DBT"), oldDbt_) << what;
+    EXPECT_TRUE(read("T.DBF") == oldDbf_) << what;
+    EXPECT_TRUE(read("T.DBT") == oldDbt_) << what;
     EXPECT_EQ(tables(), (std::vector<std::string>{"T.DBF", "T.DBT"})) << what;
   }
 
@@ -101,7 +101,7 @@ TEST_F(KvdbCreate, IndexUnderAFileSizeLimitKeepsTheOldIndex) {
   kvtest::Result r = kvtest::run("ulimit -f 64; " + index + "NAME 2>&1");
   EXPECT_EQ(r.status, 1) << r.out;
   EXPECT_NE(r.out.find("write failed: File too large"), std::string::npos) << r.out;
-  EXPECT_EQ(read("T.NTX"), oldNtx);
+  EXPECT_TRUE(read("T.NTX") == oldNtx);
   EXPECT_EQ(tables(), (std::vector<std::string>{"T.DBF", "T.DBT", "T.NTX"}));
 }
 
@@ -122,6 +122,8 @@ TEST_F(KvdbCreate, TemporaryOfAKilledRunIsRemovedByTheNextRun) {
   waitpid(dead, nullptr, 0);
   write(".T.DBF.~" + std::to_string(dead) + ".AbCdEf", "half a table");
   EXPECT_GT(tables().size(), 2u);
+  oldDbf_ = read("T.DBF");  // old or new: the kill may have come after the rename
+  oldDbt_ = read("T.DBT");
   write("bad.csv", "Bad,abc,\n");
   EXPECT_EQ(create("bad.csv").status, 1);
   expectOldTableAlone("the next run after SIGKILL");
