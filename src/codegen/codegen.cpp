@@ -17,23 +17,18 @@
 #include "platform/table/table.h"
 #include "platform/widgets/alert.h"
 #include "sources/pickers.h"
+#include "platform/text.h"
 
 namespace kv::codegen {
 namespace {
 
 namespace con = kv::console;
 
-std::string trimmed(std::string s) {
-  while (!s.empty() && s.back() == ' ') s.pop_back();
-  size_t lead = s.find_first_not_of(' ');
-  return lead == std::string::npos ? std::string() : s.substr(lead);
-}
-
 // Asks for the output file name; nothing when the user cancels or refuses.
 std::optional<std::string> askOutputName(const kv::model::Design& design) {
   auto typed = kv::sources::EDITSTRING(proposedFileName(design), 7, "Generated Source File");
   if (!typed) return std::nullopt;
-  std::string name = trimmed(*typed);
+  std::string name = kv::text::trim(*typed);
   if (name.empty()) return std::nullopt;
   if (!kv::os::isPlainFileName(name)) {
     kv::widgets::ALERT("Not a plain file name;" + name);
@@ -67,8 +62,8 @@ std::string proposedFileName(const kv::model::Design& design) {
 void CODEGEN(const kv::model::Design& design) {
   const std::string broDir = kv::persist::GETPATH("KV_BRO");
   auto picked = kv::sources::GETFILE(3, 55, {}, std::string("*.BRO"), std::string("Template"), broDir);
-  if (!picked || trimmed(*picked).empty()) return;
-  auto templatePath = kv::os::findFile(broDir + trimmed(*picked));
+  if (!picked || kv::text::trim(*picked).empty()) return;
+  auto templatePath = kv::os::findFile(broDir + kv::text::trim(*picked));
   if (!templatePath) return;
 
   auto name = askOutputName(design);

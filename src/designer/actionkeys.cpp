@@ -10,6 +10,7 @@
 #include "platform/widgets/get.h"
 #include "shell/model/display.h"
 #include "sources/pickers.h"
+#include "platform/text.h"
 
 namespace kv::designer {
 
@@ -20,17 +21,6 @@ namespace {
 
 constexpr int kActionWidth = 30;
 const ActionKeyRow kUndefinedRow{500, "", ""};
-
-std::string padTo(const std::string& s, size_t width) {
-  std::string out = s.substr(0, width);
-  out.resize(width, ' ');
-  return out;
-}
-
-std::string trimRight(std::string s) {
-  while (!s.empty() && s.back() == ' ') s.pop_back();
-  return s;
-}
 
 bool captureKey(std::vector<ActionKeyRow>& table, int k) {
   kv::sources::WORKINGMSG(std::string("Hit the key to define. . ."));
@@ -49,12 +39,12 @@ bool captureKey(std::vector<ActionKeyRow>& table, int k) {
 
 void editAction(kv::browse::TBrowse& list, ActionKeyRow& row) {
   FORCESTABL(list);  // puts the cursor on the current cell
-  kv::Value text = kv::Value::str(padTo(row.cAction, kActionWidth));
+  kv::Value text = kv::Value::str(kv::text::padRight(row.cAction, kActionWidth));
   std::vector<kv::widgets::Get> gets{kv::widgets::makeGet(con::row(), con::col(), text)};
   con::setCursor(con::SC_NORMAL);
   kv::widgets::ReadResult r = kv::widgets::READMODAL(gets);
   con::setCursor(con::SC_NONE);
-  if (r.lastKey != con::K_ESC) row.cAction = trimRight(text.text());
+  if (r.lastKey != con::K_ESC) row.cAction = kv::text::trimRight(text.text());
 }
 
 }  // namespace
@@ -84,10 +74,10 @@ bool DEFINEKEYS(int top, int left, std::vector<ActionKeyRow>& table) {
     return kv::sources::SKIPARRAY(static_cast<int>(k), pos, static_cast<int>(table.size()));
   });
   list->addColumn(kv::browse::TBCOLUMNNE("Key", [&pos, &table] {
-    return kv::Value::str(padTo(table[pos - 1].cKeyName, 12));
+    return kv::Value::str(kv::text::padRight(table[pos - 1].cKeyName, 12));
   }));
   list->addColumn(kv::browse::TBCOLUMNNE("Action", [&pos, &table] {
-    return kv::Value::str(padTo(table[pos - 1].cAction, kActionWidth));
+    return kv::Value::str(kv::text::padRight(table[pos - 1].cAction, kActionWidth));
   }));
   FORCESTABL(*list);
 

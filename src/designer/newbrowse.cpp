@@ -1,5 +1,4 @@
 #include <algorithm>
-#include <cctype>
 
 #include "designer/browsesetup.h"
 #include "persist/config.h"
@@ -11,6 +10,7 @@
 #include "platform/widgets/alert.h"
 #include "shell/model/display.h"
 #include "sources/pickers.h"
+#include "platform/text.h"
 
 namespace kv::designer {
 
@@ -20,17 +20,13 @@ using kv::browse::TBrowse;
 
 namespace {
 
-bool equalsIgnoreCase(std::string_view a, std::string_view b) {
-  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-           return std::toupper(static_cast<unsigned char>(x)) == std::toupper(static_cast<unsigned char>(y));
-         });
-}
+using kv::text::equalNoCase;
 
 // Removes every occurrence of an extension text, ignoring letter case, because
 // file names listed on this file system may be in lower case.
 std::string eraseAll(std::string s, std::string_view what) {
   for (size_t i = 0; i + what.size() <= s.size();) {
-    if (equalsIgnoreCase(std::string_view(s).substr(i, what.size()), what)) s.erase(i, what.size());
+    if (equalNoCase(std::string_view(s).substr(i, what.size()), what)) s.erase(i, what.size());
     else ++i;
   }
   return s;
@@ -38,7 +34,7 @@ std::string eraseAll(std::string s, std::string_view what) {
 
 TableEntry* findTable(std::vector<TableEntry>& aTables, const std::string& name) {
   for (auto& t : aTables)
-    if (equalsIgnoreCase(t.cTable, name)) return &t;
+    if (equalNoCase(t.cTable, name)) return &t;
   return nullptr;
 }
 

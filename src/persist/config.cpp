@@ -2,7 +2,6 @@
 #include "persist/config.h"
 
 #include <array>
-#include <cctype>
 #include <filesystem>
 #include <system_error>
 
@@ -11,6 +10,7 @@
 #include "platform/os/os.h"
 #include "platform/table/table.h"
 #include "platform/table/tablewriter.h"
+#include "platform/text.h"
 
 namespace kv::persist {
 namespace {
@@ -33,23 +33,9 @@ int keyIndex(const std::string& key) {
   return -1;
 }
 
-std::string trimRight(std::string s) {
-  while (!s.empty() && s.back() == ' ') s.pop_back();
-  return s;
-}
-
 bool isBlank(const std::string& s) {
   for (char c : s)
     if (c != ' ' && c != '\t') return false;
-  return true;
-}
-
-bool sameIgnoringCase(const std::string& a, const std::string& b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i)
-    if (std::toupper(static_cast<unsigned char>(a[i])) !=
-        std::toupper(static_cast<unsigned char>(b[i])))
-      return false;
   return true;
 }
 
@@ -75,7 +61,7 @@ std::string resolveDirCase(const std::string& dir) {
     for (fs::directory_iterator it(built.empty() ? "." : built, ec), end; !ec && it != end;
          it.increment(ec)) {
       std::string name = it->path().filename().string();
-      if (sameIgnoringCase(name, part) && it->is_directory(ec)) {
+      if (text::equalNoCase(name, part) && it->is_directory(ec)) {
         found = name;
         break;
       }
@@ -92,7 +78,7 @@ std::string mapPrefix(const std::string& value) {
   std::string v = value;
   for (char& c : v)
     if (c == '\\') c = '/';
-  if (v.size() >= 2 && v[1] == ':' && std::isalpha(static_cast<unsigned char>(v[0])))
+  if (v.size() >= 2 && v[1] == ':' && text::isLetter(v[0]))
     v.erase(0, 2);
   if (v.empty()) return v;
   if (v.back() != '/') v += '/';
@@ -113,7 +99,7 @@ std::string storedPath(const std::string& key) {
 void setStoredPath(const std::string& key, const std::string& value) {
   int i = keyIndex(key);
   if (i < 0) return;
-  state().values[i] = trimRight(value.substr(0, kValueWidth));
+  state().values[i] = text::trimRight(value.substr(0, kValueWidth));
 }
 
 void resetConfig() { state() = ConfigState{}; }
@@ -136,8 +122,8 @@ std::optional<std::array<std::string, 5>> readConfigFile(const std::string& path
       ok = false;
     } else {
       for (DBGOTOP(); !DBEOF(); DBSKIP(1)) {
-        int i = keyIndex(trimRight(FIELDGET(extPos).text()));
-        if (i >= 0) values[i] = trimRight(FIELDGET(pathPos).text().substr(0, kValueWidth));
+        int i = keyIndex(text::trimRight(FIELDGET(extPos).text()));
+        if (i >= 0) values[i] = text::trimRight(FIELDGET(pathPos).text().substr(0, kValueWidth));
       }
     }
   } catch (const RuntimeError& e) {

@@ -8,6 +8,7 @@
 #include "platform/widgets/get.h"
 #include "shell/model/display.h"
 #include "shell/model/model.h"
+#include "platform/text.h"
 
 namespace kv::persist {
 namespace {
@@ -19,12 +20,6 @@ const char* const kLabels[5] = {
     "Template Directory (*.BRO)",        "Kestrovane Save Directory (*.KSV)",
     "Generated Code Directory (*.PRG)",
 };
-
-std::string padded(const std::string& s) {
-  std::string r = s.substr(0, kFieldWidth);
-  r.resize(kFieldWidth, ' ');
-  return r;
-}
 
 }  // namespace
 
@@ -46,7 +41,7 @@ void CONFIG(int top, int left) {
     console::dispOutAt(top + 2 + 3 * i, left + 2, kLabels[i], box);
     // Each field writes its stored value when the cursor leaves it.
     gets.push_back(widgets::makeGet(
-        top + 3 + 3 * i, left + 2, [key] { return Value::str(padded(storedPath(key))); },
+        top + 3 + 3 * i, left + 2, [key] { return Value::str(text::padRight(storedPath(key), kFieldWidth)); },
         [key](const Value& v) { setStoredPath(key, v.isText() ? v.text() : std::string()); },
         "@K!"));
   }

@@ -13,6 +13,7 @@
 #include "platform/widgets/memoview.h"
 #include "shell/model/display.h"
 #include "shell/model/model.h"
+#include "platform/text.h"
 
 namespace kv::shell {
 namespace {
@@ -31,11 +32,6 @@ struct HelpState {
 
 HelpState& state() {
   static HelpState s;
-  return s;
-}
-
-std::string trimRight(std::string s) {
-  while (!s.empty() && s.back() == ' ') s.pop_back();
   return s;
 }
 
@@ -78,7 +74,7 @@ void showTopic(const std::string& title, const std::string& text) {
   std::string oldColor = console::setColor(model::byMode("W+/RB", "W/N"));
   console::dispBegin();
   console::dispBox(0, 0, s.bottomRow, right, model::kSingleFrame + " ", console::standardAttr());
-  console::dispOutAt(0, 2, trimRight(title), console::firstPair("N/W"));
+  console::dispOutAt(0, 2, text::trimRight(title), console::firstPair("N/W"));
   console::dispEnd();
   widgets::MEMOEDIT(text, 1, 2, s.bottomRow - 1, 77, MEMOFUNC, kWrapWidth);
   console::restScreen(0, 0, s.bottomRow, right, saved);

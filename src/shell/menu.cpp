@@ -1,11 +1,11 @@
 #include "shell/menu.h"
 
 #include <algorithm>
-#include <cctype>
 
 #include "platform/console/console.h"
 #include "shell/model/display.h"
 #include "shell/model/model.h"
+#include "platform/text.h"
 
 namespace kv::shell {
 
@@ -43,13 +43,12 @@ int nextWithText(const EntryList& entries, int k, int step) {
 }
 
 int entryStartingWith(const EntryList& entries, char letter) {
-  char upper = static_cast<char>(std::toupper(static_cast<unsigned char>(letter)));
   for (size_t i = 0; i < entries.size(); ++i)
-    if (!entries[i].text.empty() && entries[i].text[0] == upper) return static_cast<int>(i) + 1;
+    if (!entries[i].text.empty() && entries[i].text[0] == text::upper(letter)) return static_cast<int>(i) + 1;
   return 0;
 }
 
-bool isLetterKey(int key) { return std::isalpha(key & 0xFF) != 0; }
+bool isLetterKey(int key) { return text::isLetter(key & 0xFF); }
 
 // Lays out the pads: column of each, from column 2 on, one apart.
 std::vector<int> padColumns(const std::vector<std::string>& bar) {

@@ -7,6 +7,7 @@
 #include "platform/widgets/get.h"
 #include "sources/pickers.h"
 #include "sources/pickers_internal.h"
+#include "platform/text.h"
 
 namespace kv::sources {
 namespace {
@@ -27,7 +28,7 @@ WorkingState& working() {
 }  // namespace
 
 std::optional<std::string> EDITSTRING(const std::string& text, int row, const std::string& prompt) {
-  Value var = Value::str(padRight(text, kEditWidth));
+  Value var = Value::str(text::padRight(text, kEditWidth));
   const int last = console::maxCol();
   std::string saved = console::saveScreen(row, 0, row + 2, last);
   console::dispBegin();
@@ -40,7 +41,7 @@ std::optional<std::string> EDITSTRING(const std::string& text, int row, const st
   console::setCursor(console::SC_NONE);
   console::restScreen(row, 0, row + 2, last, saved);
   if (r.lastKey == console::K_ESC) return std::nullopt;
-  return padRight(var.text(), kEditWidth);
+  return text::padRight(var.text(), kEditWidth);
 }
 
 std::optional<int> GETNUM(int top, int left, int number, const std::string& prompt,

@@ -9,6 +9,7 @@
 #include "platform/widgets/alert.h"
 #include "sources/pickers.h"
 #include "sources/pickers_internal.h"
+#include "platform/text.h"
 
 namespace kv::sources {
 namespace {
@@ -83,7 +84,7 @@ std::optional<std::string> FLDSELECT(int top, int left, int& elementNo, std::opt
     if (extras && chosen == kExpression && k == 1) {
       auto edited = EDITSTRING(contents, top + 2, "Column Contents");
       if (!edited) break;
-      const std::string text = trimRight(*edited);
+      const std::string text = text::trimRight(*edited, " \t");
       if (!VALIDEXPR(text)) {
         widgets::ALERT("Expression Invalid", {"Ok"});
         break;

@@ -1,7 +1,6 @@
 // GETFILE and BUILDFILES: the file picker with extra entries first, files sorted
 // by name, first-letter search and the usual movement keys.
 #include <algorithm>
-#include <cctype>
 
 #include "platform/browse/tbrowse.h"
 #include "platform/console/console.h"
@@ -9,6 +8,7 @@
 #include "platform/os/os.h"
 #include "sources/pickers.h"
 #include "sources/pickers_internal.h"
+#include "platform/text.h"
 
 namespace kv::sources {
 
@@ -45,7 +45,7 @@ std::optional<std::string> GETFILE(int top, int left, const std::vector<std::str
   int pos = 1;
   browse::BrowseRef b = browse::TBROWSENEW(top + 1, left + 2, bottom - 1, right - 1);
   b->addColumn(browse::TBCOLUMNNE(
-      "", [&] { return Value::str(padRight(entries[std::max(pos, 1) - 1], 12)); }));
+      "", [&] { return Value::str(text::padRight(entries[std::max(pos, 1) - 1], 12)); }));
   b->setGoTopBlock([&] { pos = 1; });
   b->setGoBottomBlock([&] { pos = count; });
   b->setSkipBlock([&](long n) { return static_cast<long>(SKIPARRAY(static_cast<int>(n), pos, count)); });
@@ -61,7 +61,7 @@ std::optional<std::string> GETFILE(int top, int left, const std::vector<std::str
     if (b->stable()) key = console::inkeyWait();
     if (key == console::K_ESC) break;
     // A key typed ahead of the drawing acts on the entry the highlight will show.
-    const bool isLetter = key >= 0 && key < 256 && std::isalpha(key);
+    const bool isLetter = key >= 0 && key < 256 && text::isLetter(key);
     if (key == console::K_ENTER || isLetter)
       while (!b->stabilize()) {
       }
@@ -72,9 +72,8 @@ std::optional<std::string> GETFILE(int top, int left, const std::vector<std::str
     if (isLetter) {
       // Names compare by their first letter in either case, so a file listed in
       // lower case is found too; extra entries begin with "<" and never match.
-      const int letter = std::toupper(key);
       auto it = std::find_if(entries.begin(), entries.end(), [&](const std::string& e) {
-        return !e.empty() && std::toupper(static_cast<unsigned char>(e[0])) == letter;
+        return !e.empty() && text::upperKey(static_cast<unsigned char>(e[0])) == text::upperKey(key);
       });
       if (it == entries.end()) continue;
       const int target = static_cast<int>(it - entries.begin()) + 1;

@@ -6,6 +6,7 @@
 #include "platform/console/console.h"
 #include "shell/model/display.h"
 #include "shell/model/model.h"
+#include "platform/text.h"
 
 namespace kv::sources {
 
@@ -16,17 +17,5 @@ inline console::Attr modeAttr(const char* colorText, const char* monoText) {
 
 // The dialog frame: single line with a blank fill.
 inline std::string dialogFrame() { return model::kSingleFrame + " "; }
-
-// PADR: the text padded with blanks or cut to exactly n characters.
-inline std::string padRight(const std::string& s, size_t n) {
-  std::string r = s.substr(0, n);
-  r.resize(n, ' ');
-  return r;
-}
-
-inline std::string trimRight(std::string s) {
-  while (!s.empty() && (s.back() == ' ' || s.back() == '\t')) s.pop_back();
-  return s;
-}
 
 }  // namespace kv::sources

@@ -5,21 +5,18 @@
 #include <stdexcept>
 
 #include "platform/table/importer.h"
+#include "platform/text.h"
 
 namespace demo {
 namespace {
 
-std::string trim(const std::string& s) {
-  size_t b = s.find_first_not_of(" \t\r");
-  if (b == std::string::npos) return {};
-  return s.substr(b, s.find_last_not_of(" \t\r") - b + 1);
-}
+constexpr std::string_view kBlanks = " \t\r";
 
 std::vector<std::string> contentLines(const std::string& text) {
   std::vector<std::string> out;
   std::istringstream in(text);
   for (std::string line; std::getline(in, line);) {
-    line = trim(line);
+    line = kv::text::trim(line, kBlanks);
     if (!line.empty() && line[0] != '#') out.push_back(line);
   }
   return out;
@@ -33,7 +30,7 @@ std::vector<TableDef> parseTables(const std::string& text) {
     size_t colon = line.find(':');
     if (colon == std::string::npos) throw std::runtime_error("expected FILE: fields in: " + line);
     TableDef t;
-    t.file = trim(line.substr(0, colon));
+    t.file = kv::text::trim(line.substr(0, colon), kBlanks);
     t.fields = kv::table::parseStructure(line.substr(colon + 1));
     out.push_back(std::move(t));
   }
@@ -47,7 +44,7 @@ std::vector<IndexDef> parseIndexes(const std::string& text) {
     IndexDef d;
     in >> d.table >> d.file;
     std::getline(in, d.key);
-    d.key = trim(d.key);
+    d.key = kv::text::trim(d.key, kBlanks);
     if (d.key.empty()) throw std::runtime_error("expected TABLE INDEX key in: " + line);
     out.push_back(std::move(d));
   }

@@ -9,29 +9,15 @@
 
 #include "platform/error.h"
 #include "platform/os/atomic_file.h"
+#include "platform/text.h"
 
 namespace kv::os {
 
 namespace {
 
-char upper(char c) { return (c >= 'a' && c <= 'z') ? char(c - 'a' + 'A') : c; }
-
-bool equalNoCase(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i)
-    if (upper(a[i]) != upper(b[i])) return false;
-  return true;
-}
-
-bool lessNoCase(const std::string& a, const std::string& b) {
-  size_t n = std::min(a.size(), b.size());
-  for (size_t i = 0; i < n; ++i) {
-    unsigned char x = upper(a[i]), y = upper(b[i]);
-    if (x != y) return x < y;
-  }
-  if (a.size() != b.size()) return a.size() < b.size();
-  return a < b;
-}
+using text::equalNoCase;
+using text::lessNoCase;
+using text::upper;
 
 bool isRegular(const std::string& path) {
   struct stat st;

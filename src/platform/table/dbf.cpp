@@ -8,6 +8,7 @@
 #include "platform/os/os.h"
 #include "platform/table/littleendian.h"
 #include "platform/table/tablewriter.h"
+#include "platform/text.h"
 
 namespace kv::table {
 
@@ -17,13 +18,6 @@ constexpr size_t kBlockSize = 32 * 1024;
 constexpr size_t kBlockCount = 128;  // 4 MiB of records per table
 
 }  // namespace
-
-std::string upperName(std::string_view s) {
-  std::string out(s);
-  for (char& c : out)
-    if (c >= 'a' && c <= 'z') c = char(c - 'a' + 'A');
-  return out;
-}
 
 [[noreturn]] void structureError(const std::string& file, const std::string& what) {
   throw RuntimeError(1020, fileLabel(file) + ": " + what, fileLabel(file), "DBFNTX");
@@ -134,7 +128,7 @@ void DbfFile::readHeader(bool first) {
     FieldInfo f;
     size_t n = 0;
     while (n < 11 && d[n] != 0) ++n;
-    f.name = upperName(std::string_view(reinterpret_cast<const char*>(d), n));
+    f.name = text::upper(std::string_view(reinterpret_cast<const char*>(d), n));
     f.type = char(d[11]);
     if (f.type >= 'a' && f.type <= 'z') f.type = char(f.type - 'a' + 'A');
     std::string which = "field " + std::to_string(fields.size() + 1) + " (" + f.name + ")";

@@ -19,8 +19,6 @@ namespace kv::table {
 // Size of a memo file block; block 0 holds the next free block number.
 inline constexpr int64_t kMemoBlock = 512;
 
-// A field or table name in upper case (ASCII letters only).
-std::string upperName(std::string_view s);
 // Throws the error of a faulty table structure, naming the file.
 [[noreturn]] void structureError(const std::string& file, const std::string& what);
 // The memo file beside a table: same base name, extension DBT; an existing one

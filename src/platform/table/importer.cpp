@@ -10,6 +10,7 @@
 #include "platform/table/codec.h"
 #include "platform/table/dbf.h"
 #include "platform/table/tablewriter.h"
+#include "platform/text.h"
 
 namespace kv::table {
 
@@ -19,11 +20,7 @@ namespace {
   throw RuntimeError(0, where + ": " + what, where, "KVDB");
 }
 
-std::string trimBlanks(const std::string& s) {
-  size_t b = s.find_first_not_of(" \t\r\n");
-  if (b == std::string::npos) return {};
-  return s.substr(b, s.find_last_not_of(" \t\r\n") - b + 1);
-}
+std::string trimBlanks(const std::string& s) { return text::trim(s, " \t\r\n"); }
 
 FieldSpec parseItem(const std::string& item) {
   std::istringstream words(item);
@@ -31,7 +28,7 @@ FieldSpec parseItem(const std::string& item) {
   std::string type, extra;
   auto bad = [&](const char* what) { importError("structure item \"" + trimBlanks(item) + "\"", what); };
   if (!(words >> f.name >> type) || type.size() != 1) bad("expected NAME TYPE [LEN [DEC]]");
-  f.type = char(type[0] >= 'a' && type[0] <= 'z' ? type[0] - 'a' + 'A' : type[0]);
+  f.type = text::upper(type[0]);
   if ((words >> std::ws).peek() != EOF && !(words >> f.len)) bad("the length is not a number");
   if ((words >> std::ws).peek() != EOF && !(words >> f.dec)) bad("the decimals are not a number");
   if (words >> extra) bad("too many words");
@@ -103,7 +100,7 @@ std::vector<int> columnFields(const std::vector<FieldInfo>& fields, const std::v
   std::vector<int> cols;
   header = !records.empty();
   for (const std::string& cell : header ? records[0].cells : std::vector<std::string>{}) {
-    std::string name = upperName(trimBlanks(cell));
+    std::string name = text::upper(trimBlanks(cell));
     int found = -1;
     for (size_t i = 0; i < fields.size(); ++i)
       if (fields[i].name == name) found = int(i);

@@ -7,6 +7,7 @@
 #include "platform/table/codec.h"
 #include "platform/table/dbf.h"
 #include "platform/table/littleendian.h"
+#include "platform/text.h"
 
 namespace kv::table {
 
@@ -29,8 +30,7 @@ std::vector<FieldInfo> checkedFields(const std::string& path, const std::vector<
   std::vector<FieldInfo> fields;
   int offset = 1;
   for (const auto& s : specs) {
-    FieldInfo f{upperName(s.name), s.type, s.len, s.dec, offset};
-    if (f.type >= 'a' && f.type <= 'z') f.type = char(f.type - 'a' + 'A');
+    FieldInfo f{text::upper(s.name), text::upper(s.type), s.len, s.dec, offset};
     if (!validName(f.name)) bad("invalid field name '" + s.name + "'");
     for (const auto& g : fields)
       if (g.name == f.name) bad("field name " + f.name + " used twice");

@@ -1,10 +1,10 @@
 #include "platform/widgets/achoice.h"
 
 #include <algorithm>
-#include <cctype>
 
 #include "platform/console/console.h"
 #include "platform/widgets/keys.h"
+#include "platform/text.h"
 
 namespace kv::widgets {
 namespace {
@@ -105,10 +105,9 @@ class Picker {
   // letter, case-insensitive, wrapping round to the top; stays if none.
   void letter(int k) {
     if (k < 32 || k > 255) return;
-    auto up = [](int c) { return std::toupper(static_cast<unsigned char>(c)); };
     for (int step = 1; step <= count_; ++step) {
       int i = (cur_ - 1 + step) % count_ + 1;
-      if (canChoose(i) && up(items_[i - 1][0]) == up(k)) {
+      if (canChoose(i) && text::upperKey(static_cast<unsigned char>(items_[i - 1][0])) == text::upperKey(k)) {
         go(i);
         return;
       }

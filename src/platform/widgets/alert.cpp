@@ -2,10 +2,10 @@
 #include "platform/widgets/alert.h"
 
 #include <algorithm>
-#include <cctype>
 
 #include "platform/console/console.h"
 #include "platform/console/keys.h"
+#include "platform/text.h"
 
 namespace kv::widgets {
 namespace {
@@ -128,9 +128,8 @@ int ALERT(std::string_view message, const std::vector<std::string>& options,
     } else if (key == con::K_RIGHT || key == con::K_TAB) {
       next = (current + 1) % buttons.size();
     } else if (key > 32 && key < 256) {
-      int want = std::toupper(key);
       for (size_t i = 0; i < buttons.size(); ++i)
-        if (std::toupper(static_cast<unsigned char>(buttons[i][0])) == want)
+        if (text::upperKey(static_cast<unsigned char>(buttons[i][0])) == text::upperKey(key))
           return static_cast<int>(i) + 1;
       continue;
     } else {

@@ -1,18 +1,18 @@
 #include "platform/widgets/field.h"
 
 #include <algorithm>
-#include <cctype>
 
 #include "platform/expr/textform.h"
 #include "platform/widgets/keys.h"
 #include "platform/widgets/state.h"
+#include "platform/text.h"
 
 namespace kv::widgets {
 namespace {
 
-char upper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 32) : c; }
-bool isLetter(unsigned char c) { return std::isalpha(c) != 0; }
-bool isDigit(char c) { return c >= '0' && c <= '9'; }
+using text::isDigit;
+using text::isLetter;
+using text::upper;
 bool isNumPos(char t) { return t == '9' || t == '#' || t == '$' || t == '*'; }
 bool isTextPos(char t) {
   char u = upper(t);
@@ -38,7 +38,7 @@ std::string numberTemplate(const Number& n) {
 std::string dateEditTemplate() {
   std::string t = expr::datePattern();
   for (char& c : t)
-    if (std::isalpha(static_cast<unsigned char>(c))) c = '9';
+    if (isLetter(c)) c = '9';
   return t;
 }
 
@@ -191,11 +191,11 @@ bool FieldEditor::typeChar(int key) {
     }
     c = u;
   } else {
-    if (alphaOnly_ && !isLetter(static_cast<unsigned char>(c))) return false;
+    if (alphaOnly_ && !isLetter(c)) return false;
     if (!tmpl_.empty()) {
       char tu = upper(t);
-      if (tu == 'A' && !isLetter(static_cast<unsigned char>(c))) return false;
-      if (tu == 'N' && !isLetter(static_cast<unsigned char>(c)) && !isDigit(c)) return false;
+      if (tu == 'A' && !isLetter(c)) return false;
+      if (tu == 'N' && !isLetter(c) && !isDigit(c)) return false;
       if (tu == '9' && !isDigit(c)) return false;
       if (tu == '#' && !isDigit(c) && c != ' ' && c != '.' && c != '+' && c != '-') return false;
       if (tu == 'L') {

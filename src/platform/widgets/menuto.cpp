@@ -1,10 +1,9 @@
 #include "platform/widgets/menuto.h"
 
-#include <cctype>
-
 #include "platform/console/console.h"
 #include "platform/widgets/keys.h"
 #include "platform/widgets/state.h"
+#include "platform/text.h"
 
 namespace kv::widgets {
 namespace {
@@ -29,11 +28,11 @@ void drawMenu(const std::vector<PendingPrompt>& prompts, int cur) {
 // The first prompt whose text, leading blanks ignored, starts with the key's
 // character (case-insensitive); 0 when none does.
 int promptForKey(const std::vector<PendingPrompt>& prompts, int k) {
-  auto up = [](int c) { return std::toupper(static_cast<unsigned char>(c)); };
   for (int i = 0; i < static_cast<int>(prompts.size()); ++i) {
     const std::string& t = prompts[i].text;
     size_t first = t.find_first_not_of(' ');
-    if (first != std::string::npos && up(t[first]) == up(k)) return i + 1;
+    if (first != std::string::npos && text::upperKey(static_cast<unsigned char>(t[first])) == text::upperKey(k))
+      return i + 1;
   }
   return 0;
 }
