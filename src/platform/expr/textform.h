@@ -1,5 +1,6 @@
 // The default text form of values: what STR(), DTOC() and an unformatted browse
-// cell or @SAY show. Numbers round half away from zero and overflow to "*";
+// cell or @SAY show. Numbers round as table::fixedText does (codec.h), the
+// rounding the table engine stores, and overflow to "*";
 // dates follow the current SET DATE / SET CENTURY settings (settings.h).
 #pragma once
 
@@ -15,8 +16,6 @@ std::string strOf(const Number& n);
 // STR(n, width, decimals): right-aligned in `width` bytes, all "*" when it does
 // not fit. `decimals` digits after the point (no point when 0).
 std::string strOf(double value, int width, int decimals);
-// The number rounded to `decimals` places with no padding ("-1.50", "0").
-std::string fixedText(double value, int decimals);
 // The number rounded to `decimals` places half away from zero, as a double.
 double roundHalfAway(double value, int decimals);
 
