@@ -15,9 +15,9 @@
 #include "platform/os/atomic_file.h"
 #include "platform/os/os.h"
 #include "platform/table/table.h"
+#include "platform/text.h"
 #include "platform/widgets/alert.h"
 #include "sources/pickers.h"
-#include "platform/text.h"
 
 namespace kv::codegen {
 namespace {

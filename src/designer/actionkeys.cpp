@@ -6,11 +6,11 @@
 #include "designer/keycode.h"
 #include "platform/console/console.h"
 #include "platform/console/keys.h"
+#include "platform/text.h"
 #include "platform/widgets/alert.h"
 #include "platform/widgets/get.h"
 #include "shell/model/display.h"
 #include "sources/pickers.h"
-#include "platform/text.h"
 
 namespace kv::designer {
 
@@ -20,7 +20,7 @@ using model::ActionKeyRow;
 namespace {
 
 constexpr int kActionWidth = 30;
-const ActionKeyRow kUndefinedRow{500, "", ""};
+const ActionKeyRow kUndefinedRow{model::kUncapturedKey, "", ""};
 
 bool captureKey(std::vector<ActionKeyRow>& table, int k) {
   kv::sources::WORKINGMSG(std::string("Hit the key to define. . ."));

@@ -40,10 +40,10 @@ TBrowse* currentBrowse() {
 
 bool isArrayWindow(const TBrowse& b) { return sourceName(b) == model::kArraySource; }
 
-// Esc / Quit: answers 27 only when the user confirms.
+// Esc / Quit: answers Esc only when the user confirms.
 int confirmQuit() {
   int choice = kv::widgets::ALERT("Quit Kestrovane?", {"Yes", "No"});
-  return choice == 1 ? 27 : 0;
+  return choice == 1 ? con::K_ESC : 0;
 }
 
 void dispatch(int code, Call& call, std::optional<std::string> table, std::optional<std::string> index);

@@ -7,10 +7,10 @@
 #include "platform/expr/expr.h"
 #include "platform/os/os.h"
 #include "platform/table/table.h"
+#include "platform/text.h"
 #include "platform/widgets/alert.h"
 #include "shell/model/display.h"
 #include "sources/pickers.h"
-#include "platform/text.h"
 
 namespace kv::designer {
 

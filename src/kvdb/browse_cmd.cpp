@@ -9,6 +9,7 @@
 #include "kvdb/command.h"
 #include "platform/browse/tbrowse.h"
 #include "platform/console/console.h"
+#include "platform/console/keys.h"
 #include "platform/console/ncurses_terminal.h"
 #include "platform/error.h"
 #include "platform/expr/expr.h"
@@ -44,19 +45,19 @@ void browseLoop(br::TBrowse& b) {
     }
     con::dispEnd();
     switch (con::inkeyWait()) {
-      case 24: b.down(); break;
-      case 5: b.up(); break;
-      case 3: b.pageDown(); break;
-      case 18: b.pageUp(); break;
-      case 30: b.goBottom(); break;
-      case 31: b.goTop(); break;
-      case 4: b.right(); break;
-      case 19: b.left(); break;
-      case 1: b.home(); break;
-      case 6: b.end(); break;
-      case 29: b.panHome(); break;
-      case 23: b.panEnd(); break;
-      case 27: return;
+      case con::K_DOWN: b.down(); break;
+      case con::K_UP: b.up(); break;
+      case con::K_PGDN: b.pageDown(); break;
+      case con::K_PGUP: b.pageUp(); break;
+      case con::K_CTRL_PGDN: b.goBottom(); break;
+      case con::K_CTRL_PGUP: b.goTop(); break;
+      case con::K_RIGHT: b.right(); break;
+      case con::K_LEFT: b.left(); break;
+      case con::K_HOME: b.home(); break;
+      case con::K_END: b.end(); break;
+      case con::K_CTRL_HOME: b.panHome(); break;
+      case con::K_CTRL_END: b.panEnd(); break;
+      case con::K_ESC: return;
       default: break;
     }
   }

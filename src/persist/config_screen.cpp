@@ -4,11 +4,11 @@
 #include "persist/config_internal.h"
 #include "platform/console/console.h"
 #include "platform/console/keys.h"
+#include "platform/text.h"
 #include "platform/widgets/alert.h"
 #include "platform/widgets/get.h"
 #include "shell/model/display.h"
 #include "shell/model/model.h"
-#include "platform/text.h"
 
 namespace kv::persist {
 namespace {

@@ -9,11 +9,11 @@
 #include "platform/error.h"
 #include "platform/os/os.h"
 #include "platform/table/table.h"
+#include "platform/text.h"
 #include "platform/widgets/alert.h"
 #include "platform/widgets/memoview.h"
 #include "shell/model/display.h"
 #include "shell/model/model.h"
-#include "platform/text.h"
 
 namespace kv::shell {
 namespace {

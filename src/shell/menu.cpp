@@ -3,9 +3,10 @@
 #include <algorithm>
 
 #include "platform/console/console.h"
+#include "platform/console/keys.h"
+#include "platform/text.h"
 #include "shell/model/display.h"
 #include "shell/model/model.h"
-#include "platform/text.h"
 
 namespace kv::shell {
 
@@ -87,23 +88,23 @@ struct BarState {
   // Acts on one key; answers false when the bar is to be left.
   bool act(int key) {
     switch (key) {
-      case 4:
+      case con::K_RIGHT:
         if (pad < padCount()) ++pad, entry = 1;
         return true;
-      case 19:
+      case con::K_LEFT:
         if (pad > 1) --pad, entry = 1;
         return true;
       case kMenuLeave:
       case kMenuRunAfter:
         return false;
-      case 27:
+      case con::K_ESC:
         if (pulled && hasPullDown(padEntries())) {
           pulled = false;
           entry = 1;
           return true;
         }
         return false;
-      case 13:
+      case con::K_ENTER:
         if (pulled || !hasPullDown(padEntries())) {
           if (entry > static_cast<int>(padEntries().size())) return true;  // a pad without entries
           const auto& e = padEntries()[entry - 1];
@@ -111,7 +112,7 @@ struct BarState {
         }
         pulled = true;
         return true;
-      case 24:
+      case con::K_DOWN:
         pulled = true;
         return true;
       default:
@@ -155,15 +156,15 @@ int SUBMENU(const EntryList& entries, int top, int left, int width, int& current
     con::dispOutAt(top + current, left + 2, e.text, itemColor());
     if (isLetterKey(key)) {
       if (int k = entryStartingWith(entries, static_cast<char>(key & 0xFF))) current = k;
-    } else if (key == 28) {
+    } else if (key == con::K_F1) {
       showHelp(e.helpKey);
-    } else if (key == 4 || key == 19 || key == 27) {
+    } else if (key == con::K_RIGHT || key == con::K_LEFT || key == con::K_ESC) {
       answer = key;
-    } else if (key == 24) {
+    } else if (key == con::K_DOWN) {
       current = nextWithText(entries, current, 1);
-    } else if (key == 5) {
+    } else if (key == con::K_UP) {
       current = nextWithText(entries, current, -1);
-    } else if (key == 13) {
+    } else if (key == con::K_ENTER) {
       if (e.runAfterClosing) answer = kMenuRunAfter;
       else if (!(e.action ? e.action() : true)) answer = kMenuLeave;
     }

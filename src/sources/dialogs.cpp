@@ -4,10 +4,10 @@
 
 #include "platform/console/console.h"
 #include "platform/console/keys.h"
+#include "platform/text.h"
 #include "platform/widgets/get.h"
 #include "sources/pickers.h"
 #include "sources/pickers_internal.h"
-#include "platform/text.h"
 
 namespace kv::sources {
 namespace {

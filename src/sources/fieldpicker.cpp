@@ -5,11 +5,11 @@
 #include "platform/console/console.h"
 #include "platform/expr/expr.h"
 #include "platform/table/table.h"
+#include "platform/text.h"
 #include "platform/widgets/achoice.h"
 #include "platform/widgets/alert.h"
 #include "sources/pickers.h"
 #include "sources/pickers_internal.h"
-#include "platform/text.h"
 
 namespace kv::sources {
 namespace {

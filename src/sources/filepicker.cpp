@@ -6,9 +6,9 @@
 #include "platform/console/console.h"
 #include "platform/console/keys.h"
 #include "platform/os/os.h"
+#include "platform/text.h"
 #include "sources/pickers.h"
 #include "sources/pickers_internal.h"
-#include "platform/text.h"
 
 namespace kv::sources {
 

@@ -4,9 +4,9 @@
 #include <string>
 
 #include "platform/console/console.h"
+#include "platform/text.h"
 #include "shell/model/display.h"
 #include "shell/model/model.h"
-#include "platform/text.h"
 
 namespace kv::sources {
 

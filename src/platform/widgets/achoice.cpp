@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "platform/console/console.h"
-#include "platform/widgets/keys.h"
+#include "platform/console/keys.h"
 #include "platform/text.h"
 
 namespace kv::widgets {
@@ -185,14 +185,14 @@ int ACHOICE(int top, int left, int bottom, int right, const std::vector<std::str
       continue;
     }
     switch (k) {
-      case key::Up: if (!p.up()) pending = AC_HITTOP; continue;
-      case key::Down: if (!p.down()) pending = AC_HITBOTTOM; continue;
-      case key::PgUp: if (!p.pageUp()) pending = AC_HITTOP; continue;
-      case key::PgDn: if (!p.pageDown()) pending = AC_HITBOTTOM; continue;
-      case key::CtrlPgUp: p.firstItem(); continue;
-      case key::CtrlPgDn: p.lastItem(); continue;
-      case key::CtrlHome: p.firstVisible(); continue;
-      case key::CtrlEnd: p.lastVisible(); continue;
+      case console::K_UP: if (!p.up()) pending = AC_HITTOP; continue;
+      case console::K_DOWN: if (!p.down()) pending = AC_HITBOTTOM; continue;
+      case console::K_PGUP: if (!p.pageUp()) pending = AC_HITTOP; continue;
+      case console::K_PGDN: if (!p.pageDown()) pending = AC_HITBOTTOM; continue;
+      case console::K_CTRL_PGUP: p.firstItem(); continue;
+      case console::K_CTRL_PGDN: p.lastItem(); continue;
+      case console::K_CTRL_HOME: p.firstVisible(); continue;
+      case console::K_CTRL_END: p.lastVisible(); continue;
       default: break;
     }
     if (userFunc) {
@@ -200,12 +200,12 @@ int ACHOICE(int top, int left, int bottom, int right, const std::vector<std::str
       continue;
     }
     switch (k) {
-      case key::Home: p.firstItem(); break;
-      case key::End: p.lastItem(); break;
-      case key::Enter: return p.current();
-      case key::Esc:
-      case key::Left:
-      case key::Right: return 0;
+      case console::K_HOME: p.firstItem(); break;
+      case console::K_END: p.lastItem(); break;
+      case console::K_ENTER: return p.current();
+      case console::K_ESC:
+      case console::K_LEFT:
+      case console::K_RIGHT: return 0;
       default: p.letter(k); break;
     }
   }

@@ -2,10 +2,10 @@
 
 #include <algorithm>
 
+#include "platform/console/keys.h"
 #include "platform/expr/textform.h"
-#include "platform/widgets/keys.h"
-#include "platform/widgets/state.h"
 #include "platform/text.h"
+#include "platform/widgets/state.h"
 
 namespace kv::widgets {
 namespace {
@@ -227,7 +227,7 @@ bool FieldEditor::typeChar(int key) {
 }
 
 FieldEditor::Result FieldEditor::applyKey(int k) {
-  if (key::isData(k)) {
+  if (console::isDataKey(k)) {
     if (!typeChar(k)) return Result::Handled;
     int next = nextEditable(pos_);
     if (next < 0) return Result::TypedOut;
@@ -235,18 +235,18 @@ FieldEditor::Result FieldEditor::applyKey(int k) {
     return Result::Handled;
   }
   switch (k) {
-    case key::Right: {
+    case console::K_RIGHT: {
       int n = nextEditable(pos_);
       if (n >= 0) pos_ = n;
       break;
     }
-    case key::Left: {
+    case console::K_LEFT: {
       int p = prevEditable(pos_);
       if (p >= 0) pos_ = p;
       break;
     }
-    case key::Home: pos_ = std::max(0, firstEditable()); break;
-    case key::End: {
+    case console::K_HOME: pos_ = std::max(0, firstEditable()); break;
+    case console::K_END: {
       int last = -1;
       for (int i = 0; i < static_cast<int>(buffer_.size()); ++i)
         if (editable(i) && buffer_[i] != ' ') last = i;
@@ -258,9 +258,9 @@ FieldEditor::Result FieldEditor::applyKey(int k) {
       }
       break;
     }
-    case key::CtrlLeft: wordLeft(); break;
-    case key::CtrlRight: wordRight(); break;
-    case key::Backspace: {
+    case console::K_CTRL_LEFT: wordLeft(); break;
+    case console::K_CTRL_RIGHT: wordRight(); break;
+    case console::K_BS: {
       int p = prevEditable(pos_);
       if (p >= 0) {
         pos_ = p;
@@ -268,8 +268,8 @@ FieldEditor::Result FieldEditor::applyKey(int k) {
       }
       break;
     }
-    case key::Del: deleteAt(pos_); break;
-    case key::CtrlT: {
+    case console::K_DEL: deleteAt(pos_); break;
+    case console::K_CTRL_T: {
       int n = static_cast<int>(buffer_.size());
       int i = pos_;
       while (i < n && buffer_[i] != ' ') ++i;
@@ -277,18 +277,18 @@ FieldEditor::Result FieldEditor::applyKey(int k) {
       for (int count = i - pos_; count > 0; --count) deleteAt(pos_);
       break;
     }
-    case key::CtrlY:
+    case console::K_CTRL_Y:
       for (int i = pos_; i < static_cast<int>(buffer_.size()); ++i)
         if (editable(i)) buffer_[i] = ' ';
       changed_ = true;
       break;
-    case key::CtrlBackspace: {
+    case console::K_CTRL_BS: {
       int end = pos_;
       wordLeft();
       for (int count = end - pos_; count > 0; --count) deleteAt(pos_);
       break;
     }
-    case key::CtrlU: undo(); break;
+    case console::K_CTRL_U: undo(); break;
     default: return Result::NotMine;
   }
   clearFirst_ = false;

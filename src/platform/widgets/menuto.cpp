@@ -1,9 +1,9 @@
 #include "platform/widgets/menuto.h"
 
 #include "platform/console/console.h"
-#include "platform/widgets/keys.h"
-#include "platform/widgets/state.h"
+#include "platform/console/keys.h"
 #include "platform/text.h"
+#include "platform/widgets/state.h"
 
 namespace kv::widgets {
 namespace {
@@ -64,24 +64,24 @@ int MENUTO(int& choice) {
       continue;
     }
     switch (k) {
-      case key::Down:
-      case key::Right:
+      case console::K_DOWN:
+      case console::K_RIGHT:
         if (cur < n) ++cur;
         else if (state().wrap) cur = 1;
         break;
-      case key::Up:
-      case key::Left:
+      case console::K_UP:
+      case console::K_LEFT:
         if (cur > 1) --cur;
         else if (state().wrap) cur = n;
         break;
-      case key::Home: cur = 1; break;
-      case key::End: cur = n; break;
-      case key::Enter:
-      case key::PgUp:
-      case key::PgDn: return choice = cur;
-      case key::Esc: return choice = 0;
+      case console::K_HOME: cur = 1; break;
+      case console::K_END: cur = n; break;
+      case console::K_ENTER:
+      case console::K_PGUP:
+      case console::K_PGDN: return choice = cur;
+      case console::K_ESC: return choice = 0;
       default:
-        if (key::isData(k)) {
+        if (console::isDataKey(k)) {
           if (int hit = promptForKey(prompts, k)) {
             drawMenu(prompts, hit);
             return choice = hit;
