@@ -4,6 +4,7 @@
 
 #include "designer/browsesetup.h"
 #include "designer/keycode.h"
+#include "platform/browse/keyloop.h"
 #include "platform/console/console.h"
 #include "platform/console/keys.h"
 #include "platform/text.h"
@@ -89,10 +90,8 @@ bool DEFINEKEYS(int top, int left, std::vector<ActionKeyRow>& table) {
   };
 
   for (;;) {
-    int key = 0;
-    while (!list->stabilize() && (key = con::inkey()) == 0) {
-    }
-    if (list->stable()) key = list->hitBottom() ? con::K_INS : con::inkeyWait();
+    int key = kv::browse::stabilizeUntilKey(*list);
+    if (!key) key = list->hitBottom() ? con::K_INS : con::inkeyWait();
     if (key == con::K_ESC) break;
     // A key typed ahead may arrive while the list is still being drawn; the row
     // it acts on is the one under the cursor, so the list is completed first.
@@ -102,16 +101,6 @@ bool DEFINEKEYS(int top, int left, std::vector<ActionKeyRow>& table) {
         EDITKEYS(*list, table, pos);
         list->refreshCurrent();
         break;
-      case con::K_DOWN: list->down(); break;
-      case con::K_UP: list->up(); break;
-      case con::K_LEFT: list->left(); break;
-      case con::K_RIGHT: list->right(); break;
-      case con::K_PGDN: list->pageDown(); break;
-      case con::K_PGUP: list->pageUp(); break;
-      case con::K_CTRL_PGUP:
-      case con::K_HOME: list->goTop(); break;
-      case con::K_CTRL_PGDN:
-      case con::K_END: list->goBottom(); break;
       case con::K_DEL:
         if (table.size() > 1) {
           table.erase(table.begin() + (pos - 1));
@@ -134,7 +123,7 @@ bool DEFINEKEYS(int top, int left, std::vector<ActionKeyRow>& table) {
         }
         break;
       }
-      default: break;
+      default: kv::browse::applyMoveKey(*list, key, kv::browse::MoveKeys::List); break;
     }
   }
   con::setColor(oldColor);

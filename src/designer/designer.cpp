@@ -179,13 +179,12 @@ void shareArrays() {
 int finish(const Call& call) {
   model::Design& d = theDesign;
   shareArrays();
-  if (d.aBrowses.empty()) return 27;
+  if (d.aBrowses.empty()) return con::K_ESC;
   TBrowse* B = currentBrowse();
   if (!B) return call.result;
-  con::dispBegin();
+  con::DispBatch batch;
   if (call.stabilize) FORCESTABL(*B);
   B->hilite();
-  con::dispEnd();
   return call.result;
 }
 

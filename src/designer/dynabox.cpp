@@ -28,15 +28,16 @@ void DYNABOX(const std::string& boxType, const std::string& color, std::optional
   con::Attr boxAttr = con::firstPair(color);
 
   std::string saved = con::saveScreen(it, il, ib, ir);
-  con::dispBegin();
-  con::dispBox(it, il, ib, ir, frame, boxAttr);
-  for (size_t i = 0; i < lines.size(); ++i) {
-    const auto& line = lines[i];
-    double at = l + (r - l) / 2 - line.text.size() / 2.0;
-    con::Attr attr = line.color.empty() ? boxAttr : con::firstPair(line.color);
-    con::dispOutAt(it + static_cast<int>(i) + 1, static_cast<int>(at), line.text, attr);
+  {
+    con::DispBatch batch;
+    con::dispBox(it, il, ib, ir, frame, boxAttr);
+    for (size_t i = 0; i < lines.size(); ++i) {
+      const auto& line = lines[i];
+      double at = l + (r - l) / 2 - line.text.size() / 2.0;
+      con::Attr attr = line.color.empty() ? boxAttr : con::firstPair(line.color);
+      con::dispOutAt(it + static_cast<int>(i) + 1, static_cast<int>(at), line.text, attr);
+    }
   }
-  con::dispEnd();
   con::inkeyWait();
   con::restScreen(it, il, ib, ir, saved);
 }

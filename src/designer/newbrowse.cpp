@@ -331,7 +331,7 @@ void SETINDEX(TBrowse& browse, std::vector<TableEntry>& aTables) {
 }
 
 bool BROCONFIG(TBrowse& browse, const BoxRecord* box, const AreaRecord* area, bool redrawBox) {
-  con::dispBegin();
+  con::DispBatch batch;
   if (redrawBox && box) drawBox(*box);
   if (area) {
     browse.setNTop(area->nTop);
@@ -341,15 +341,13 @@ bool BROCONFIG(TBrowse& browse, const BoxRecord* box, const AreaRecord* area, bo
   }
   browse.configure();
   FORCESTABL(browse);
-  con::dispEnd();
   return true;
 }
 
 bool FORCESTABL(TBrowse& browse) {
-  con::dispBegin();
+  con::DispBatch batch;
   while (!browse.stabilize()) {
   }
-  con::dispEnd();
   return true;
 }
 

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "kvdb/command.h"
+#include "platform/browse/keyloop.h"
 #include "platform/browse/tbrowse.h"
 #include "platform/console/console.h"
 #include "platform/console/keys.h"
@@ -39,28 +40,7 @@ br::BrowseRef tableBrowse() {
 
 // Runs the key loop until Esc.
 void browseLoop(br::TBrowse& b) {
-  for (;;) {
-    con::dispBegin();
-    while (con::nextKey() == 0 && !b.stabilize()) {
-    }
-    con::dispEnd();
-    switch (con::inkeyWait()) {
-      case con::K_DOWN: b.down(); break;
-      case con::K_UP: b.up(); break;
-      case con::K_PGDN: b.pageDown(); break;
-      case con::K_PGUP: b.pageUp(); break;
-      case con::K_CTRL_PGDN: b.goBottom(); break;
-      case con::K_CTRL_PGUP: b.goTop(); break;
-      case con::K_RIGHT: b.right(); break;
-      case con::K_LEFT: b.left(); break;
-      case con::K_HOME: b.home(); break;
-      case con::K_END: b.end(); break;
-      case con::K_CTRL_HOME: b.panHome(); break;
-      case con::K_CTRL_END: b.panEnd(); break;
-      case con::K_ESC: return;
-      default: break;
-    }
-  }
+  for (int key; (key = br::nextBrowseKey(b)) != con::K_ESC;) br::applyMoveKey(b, key, br::MoveKeys::Table);
 }
 
 int browseCommand(const std::vector<std::string>& args) {

@@ -32,20 +32,21 @@ void CONFIG(int top, int left) {
   std::string oldColor = console::setColor(model::byMode("W+/RB,N/W", "W/N,W/W+"));
   const console::Attr box = console::standardAttr();
 
-  console::dispBegin();
-  console::dispBox(top, left, bottom, right, model::kSingleFrame + " ", box);
-  console::dispOutAt(bottom, left + 2, "CTRL-W = Save Changes   ESC = Abort", box);
   std::vector<widgets::Get> gets;
-  for (int i = 0; i < 5; ++i) {
-    const std::string key = kPathKeys[i];
-    console::dispOutAt(top + 2 + 3 * i, left + 2, kLabels[i], box);
-    // Each field writes its stored value when the cursor leaves it.
-    gets.push_back(widgets::makeGet(
-        top + 3 + 3 * i, left + 2, [key] { return Value::str(text::padRight(storedPath(key), kFieldWidth)); },
-        [key](const Value& v) { setStoredPath(key, v.isText() ? v.text() : std::string()); },
-        "@K!"));
+  {
+    console::DispBatch batch;
+    console::dispBox(top, left, bottom, right, model::kSingleFrame + " ", box);
+    console::dispOutAt(bottom, left + 2, "CTRL-W = Save Changes   ESC = Abort", box);
+    for (int i = 0; i < 5; ++i) {
+      const std::string key = kPathKeys[i];
+      console::dispOutAt(top + 2 + 3 * i, left + 2, kLabels[i], box);
+      // Each field writes its stored value when the cursor leaves it.
+      gets.push_back(widgets::makeGet(
+          top + 3 + 3 * i, left + 2, [key] { return Value::str(text::padRight(storedPath(key), kFieldWidth)); },
+          [key](const Value& v) { setStoredPath(key, v.isText() ? v.text() : std::string()); },
+          "@K!"));
+    }
   }
-  console::dispEnd();
 
   int shape = console::setCursor(console::SC_NORMAL);
   widgets::ReadResult r = widgets::READMODAL(gets);

@@ -72,10 +72,11 @@ void showTopic(const std::string& title, const std::string& text) {
 
   std::string saved = console::saveScreen(0, 0, s.bottomRow, right);
   std::string oldColor = console::setColor(model::byMode("W+/RB", "W/N"));
-  console::dispBegin();
-  console::dispBox(0, 0, s.bottomRow, right, model::kSingleFrame + " ", console::standardAttr());
-  console::dispOutAt(0, 2, text::trimRight(title), console::firstPair("N/W"));
-  console::dispEnd();
+  {
+    console::DispBatch batch;
+    console::dispBox(0, 0, s.bottomRow, right, model::kSingleFrame + " ", console::standardAttr());
+    console::dispOutAt(0, 2, text::trimRight(title), console::firstPair("N/W"));
+  }
   widgets::MEMOEDIT(text, 1, 2, s.bottomRow - 1, 77, MEMOFUNC, kWrapWidth);
   console::restScreen(0, 0, s.bottomRow, right, saved);
   console::setColor(oldColor);

@@ -141,10 +141,11 @@ int SUBMENU(const EntryList& entries, int top, int left, int width, int& current
   int n = static_cast<int>(entries.size());
   int bottom = top + n + 1, right = left + width + 3;
   std::string saved = con::saveScreen(top, left, bottom, right);
-  con::dispBegin();
-  drawFrame(top, left, bottom, right);
-  for (int i = 1; i <= n; ++i) con::dispOutAt(top + i, left + 2, entries[i - 1].text, itemColor());
-  con::dispEnd();
+  {
+    con::DispBatch batch;
+    drawFrame(top, left, bottom, right);
+    for (int i = 1; i <= n; ++i) con::dispOutAt(top + i, left + 2, entries[i - 1].text, itemColor());
+  }
   current = std::clamp(current, 1, n);
   if (entries[current - 1].text.empty()) current = nextWithText(entries, current, 1);
 
@@ -181,10 +182,11 @@ bool RKMENU(const std::vector<std::string>& bar, const std::vector<HotKey>& hotK
   std::string saved = con::saveScreen(row, 0, bottom, con::maxCol());
   int oldCursor = con::setCursor(con::SC_NONE);
 
-  con::dispBegin();
-  s.drawBar(bottom);
-  s.drawPad(s.pad, currentColor());
-  con::dispEnd();
+  {
+    con::DispBatch batch;
+    s.drawBar(bottom);
+    s.drawPad(s.pad, currentColor());
+  }
 
   bool stay = true;
   bool runAfter = false;
@@ -197,10 +199,11 @@ bool RKMENU(const std::vector<std::string>& bar, const std::vector<HotKey>& hotK
     if (key == 0) key = con::inkeyWait();
     int previous = s.pad;
     stay = s.act(key);
-    con::dispBegin();
-    s.drawPad(previous, itemColor());
-    s.drawPad(s.pad, currentColor());
-    con::dispEnd();
+    {
+      con::DispBatch batch;
+      s.drawPad(previous, itemColor());
+      s.drawPad(s.pad, currentColor());
+    }
     runAfter = !stay && key == kMenuRunAfter;
   }
 

@@ -60,10 +60,11 @@ std::optional<std::string> FLDSELECT(int top, int left, int& elementNo, std::opt
     bottom = std::min(top + static_cast<int>(entries.size()) + 1, console::maxRow());
     right = std::min(left + 15, console::maxCol());
     saved = console::saveScreen(top, left, bottom, right);
-    console::dispBegin();
-    console::dispBox(top, left, bottom, right, dialogFrame(), modeAttr("W/B", "W/N"));
-    console::dispOutAt(top, left + 2, title, modeAttr("GR+/B", "W/N"));
-    console::dispEnd();
+    {
+      console::DispBatch batch;
+      console::dispBox(top, left, bottom, right, dialogFrame(), modeAttr("W/B", "W/N"));
+      console::dispOutAt(top, left + 2, title, modeAttr("GR+/B", "W/N"));
+    }
 
     const int k = widgets::ACHOICE(top + 1, left + 2, bottom - 1, right - 2, entries);
     if (k == 0) break;

@@ -53,7 +53,7 @@ class Picker {
     const console::Attr normal = console::colorSlot(1);
     const console::Attr bar = console::colorSlot(2);
     const console::Attr dim = console::colorSlot(5);
-    console::dispBegin();
+    console::DispBatch batch;
     for (int r = 0; r < height_; ++r) {
       int i = first_ + r;
       std::string text = i <= count_ ? items_[i - 1].substr(0, width_) : std::string();
@@ -61,7 +61,6 @@ class Picker {
       console::Attr a = i > count_ ? normal : i == cur_ ? bar : canChoose(i) ? normal : dim;
       console::dispOutAt(top_ + r, left_, text, a);
     }
-    console::dispEnd();
   }
 
   // Movement; each returns false when it ran into the top or the bottom.

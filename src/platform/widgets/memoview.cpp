@@ -50,7 +50,7 @@ class Viewer {
 
   void draw() const {
     const console::Attr a = console::standardAttr();
-    console::dispBegin();
+    console::DispBatch batch;
     for (int r = 0; r < height_; ++r) {
       int i = first_ + r;
       std::string shown;
@@ -60,7 +60,6 @@ class Viewer {
       console::dispOutAt(top_ + r, left_, shown, a);
     }
     console::setPos(top_ + cur_ - first_, left_ + col_ - leftCol_);
-    console::dispEnd();
   }
 
   // Last line shown in the window, at its end.

@@ -9,7 +9,7 @@ namespace kv::widgets {
 namespace {
 
 void drawMenu(const std::vector<PendingPrompt>& prompts, int cur) {
-  console::dispBegin();
+  console::DispBatch batch;
   for (int i = 0; i < static_cast<int>(prompts.size()); ++i) {
     const PendingPrompt& p = prompts[i];
     console::dispOutAt(p.row, p.col, p.text, i + 1 == cur ? console::enhancedAttr() : console::standardAttr());
@@ -22,7 +22,6 @@ void drawMenu(const std::vector<PendingPrompt>& prompts, int cur) {
     console::dispOutAt(s.messageRow, col < 0 ? 0 : col, m, console::standardAttr());
   }
   console::setPos(prompts[cur - 1].row, prompts[cur - 1].col);
-  console::dispEnd();
 }
 
 // The first prompt whose text, leading blanks ignored, starts with the key's

@@ -87,10 +87,7 @@ int settle(std::vector<Get>& gets, int from, Exit exit) {
 // Draws the labels and every field, inactive, in one batch that is closed also
 // when a field cannot show its value.
 std::vector<std::unique_ptr<FieldEditor>> showForm(std::vector<Get>& gets) {
-  struct Batch {
-    Batch() { console::dispBegin(); }
-    ~Batch() { console::dispEnd(); }
-  } batch;
+  console::DispBatch batch;
   std::vector<std::unique_ptr<FieldEditor>> editors;
   for (Get& g : gets) {
     if (g.label) {
