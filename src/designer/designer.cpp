@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
-#include "codegen/codegen.h"
 #include "designer/actionkeys.h"
 #include "designer/browsesetup.h"
+#include "designer/generate.h"
 #include "designer/layers.h"
 #include "persist/config.h"
 #include "platform/console/console.h"
@@ -107,7 +107,7 @@ void dispatch(int code, Call& call, std::optional<std::string> table, std::optio
     return;
   }
   if (code == cmd::GENERATE) {
-    if (d.windowCount() > 0) kv::codegen::CODEGEN(d);
+    if (d.windowCount() > 0) CODEGEN(d);
     return;
   }
   if (code == cmd::DIRECTORIES) {

@@ -1,11 +1,11 @@
-#include "codegen/echo.h"
+#include "designer/generate_echo.h"
 
 #include <algorithm>
 
 #include "platform/widgets/alert.h"
 #include "sources/pickers.h"
 
-namespace kv::codegen {
+namespace kv::designer {
 namespace {
 
 constexpr size_t kWidth = 80;
@@ -83,4 +83,4 @@ bool ScreenHost::stopRequested() {
   return kv::console::inkey() == kEsc;
 }
 
-}  // namespace kv::codegen
+}  // namespace kv::designer

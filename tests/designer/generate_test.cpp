@@ -1,5 +1,5 @@
 // Generate Browse on the memory terminal: template choice, output name, replacing.
-#include "codegen/codegen.h"
+#include "designer/generate.h"
 
 #include <gtest/gtest.h>
 #include <sys/resource.h>
@@ -13,7 +13,7 @@
 #include "platform/console/console.h"
 #include "platform/console/memory_terminal.h"
 
-namespace kv::codegen {
+namespace kv::designer {
 namespace {
 
 namespace fs = std::filesystem;
@@ -120,4 +120,4 @@ TEST_F(DriverTest, EscAtTheTemplatePickerDoesNothing) {
 }
 
 }  // namespace
-}  // namespace kv::codegen
+}  // namespace kv::designer

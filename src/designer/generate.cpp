@@ -1,12 +1,12 @@
-#include "codegen/codegen.h"
+#include "designer/generate.h"
 
 #include <any>
 #include <optional>
 
-#include "codegen/echo.h"
 #include "codegen/engine.h"
-#include "codegen/snapshot.h"
 #include "codegen/textfile.h"
+#include "designer/generate_echo.h"
+#include "designer/generate_snapshot.h"
 #include "persist/config.h"
 #include "platform/browse/tbrowse.h"
 #include "platform/console/console.h"
@@ -19,10 +19,17 @@
 #include "platform/widgets/alert.h"
 #include "sources/pickers.h"
 
-namespace kv::codegen {
+namespace kv::designer {
 namespace {
 
 namespace con = kv::console;
+using kv::codegen::FileLineSink;
+using kv::codegen::FileLineSource;
+using kv::codegen::GenDesign;
+using kv::codegen::GenResult;
+using kv::codegen::fileClose;
+using kv::codegen::fileOpen;
+using kv::codegen::generate;
 
 // Asks for the output file name; nothing when the user cancels or refuses.
 std::optional<std::string> askOutputName(const kv::model::Design& design) {
@@ -141,4 +148,4 @@ void CODEGEN(const kv::model::Design& design) {
   con::restScreen(0, 0, con::maxRow(), con::maxCol(), screen);
 }
 
-}  // namespace kv::codegen
+}  // namespace kv::designer
