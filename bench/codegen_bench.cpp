@@ -2,7 +2,7 @@
 // template that uses every block kind, with the generation screen off and on.
 #include <benchmark/benchmark.h>
 
-#include "codegen/echo.h"
+#include "designer/generate_echo.h"
 #include "codegen/engine.h"
 #include "platform/console/memory_terminal.h"
 
@@ -102,8 +102,8 @@ void runExpansion(benchmark::State& state, bool echoOn) {
     CountingSink sink;
     GenResult r;
     if (echoOn) {
-      EchoScreen echo(25, 0x07);
-      ScreenHost host(echo);
+      kv::designer::EchoScreen echo(25, 0x07);
+      kv::designer::ScreenHost host(echo);
       r = generate(d, source, sink, host, "BENCH.PRG");
       echo.draw();
     } else {

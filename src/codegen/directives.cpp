@@ -1,17 +1,13 @@
 // Condition markers with their stack, condition names, and "$" directive lines.
 #include <algorithm>
-#include <cctype>
 
 #include "codegen/expander.h"
+#include "platform/text.h"
 
 namespace kv::codegen::detail {
 namespace {
 
-std::string_view trimBlanks(std::string_view s) {
-  while (!s.empty() && s.front() == ' ') s.remove_prefix(1);
-  while (!s.empty() && s.back() == ' ') s.remove_suffix(1);
-  return s;
-}
+using kv::text::viewTrim;
 
 bool hasFilter(const GenWindow& w) { return !isEmptyText(w.filter); }
 bool hasRelation(const GenWindow& w) { return !w.relations.empty() && !w.relations[0].cKeyExpr.empty(); }
@@ -85,7 +81,7 @@ bool Expander::conditionValue(std::string_view marker) {
     const GenColumn* c = column();
     if (!c) return false;
     std::string name(STRIPPREFI(c->record.cContents));
-    for (char& ch : name) ch = ch == ' ' ? '_' : char(std::toupper(static_cast<unsigned char>(ch)));
+    for (char& ch : name) ch = ch == ' ' ? '_' : kv::text::upper(ch);
     for (const auto& t : design.tables) {
       if (std::find(t.fieldNames.begin(), t.fieldNames.end(), name) != t.fieldNames.end()) return true;
     }
@@ -112,7 +108,7 @@ void Expander::directive(std::string_view raw) {
     std::string_view rest = to == std::string::npos || to + 3 > line.size()
                                 ? std::string_view()
                                 : std::string_view(line).substr(to + 3);
-    rest = trimBlanks(rest);
+    rest = viewTrim(rest);
     if (to == std::string::npos || rest.empty()) {
       fail("$" + keyword + " needs TO and a variable name");
       return;
@@ -120,9 +116,7 @@ void Expander::directive(std::string_view raw) {
     std::string name = "<" + std::string(rest) + ">";
     if (keyword == "ACCEPT") {
       std::optional<std::string> answer = host.accept(quoted);
-      std::string value = answer.value_or("");
-      while (!value.empty() && value.back() == ' ') value.pop_back();
-      textVars.emplace_back(std::move(name), std::move(value));
+      textVars.emplace_back(std::move(name), kv::text::trimRight(answer.value_or("")));
     } else {
       yesNoVars.emplace_back(std::move(name), false);
       const size_t at = yesNoVars.size() - 1;
@@ -135,7 +129,7 @@ void Expander::directive(std::string_view raw) {
     return;
   }
   std::string name = "<" + keyword + ">";
-  std::string value(blank == std::string::npos ? std::string_view() : trimBlanks(std::string_view(line).substr(blank + 1)));
+  std::string value(blank == std::string::npos ? std::string_view() : viewTrim(std::string_view(line).substr(blank + 1)));
   for (auto& [n, v] : textVars) {
     if (n == name) {
       v = std::move(value);

@@ -6,6 +6,7 @@
 #include "codegen/expander.h"
 #include "codegen/textfile.h"
 #include "platform/date.h"
+#include "platform/text.h"
 
 namespace kv::codegen {
 
@@ -147,8 +148,7 @@ void Expander::expandLine(std::string_view line, std::string& out) {
 }
 
 Expansion Expander::parseMarker(std::string_view piece) {
-  std::string_view marker = piece;
-  while (!marker.empty() && marker.back() == ' ') marker.remove_suffix(1);
+  std::string_view marker = kv::text::viewTrimRight(piece);
   if (conditionMarker(marker)) return {};
   if (falseEntries > 0) return {};
   Expansion e = tag(marker);

@@ -4,8 +4,10 @@
 
 #include "designer/browsesetup.h"
 #include "designer/keycode.h"
+#include "platform/browse/keyloop.h"
 #include "platform/console/console.h"
 #include "platform/console/keys.h"
+#include "platform/text.h"
 #include "platform/widgets/alert.h"
 #include "platform/widgets/get.h"
 #include "shell/model/display.h"
@@ -19,18 +21,7 @@ using model::ActionKeyRow;
 namespace {
 
 constexpr int kActionWidth = 30;
-const ActionKeyRow kUndefinedRow{500, "", ""};
-
-std::string padTo(const std::string& s, size_t width) {
-  std::string out = s.substr(0, width);
-  out.resize(width, ' ');
-  return out;
-}
-
-std::string trimRight(std::string s) {
-  while (!s.empty() && s.back() == ' ') s.pop_back();
-  return s;
-}
+const ActionKeyRow kUndefinedRow{model::kUncapturedKey, "", ""};
 
 bool captureKey(std::vector<ActionKeyRow>& table, int k) {
   kv::sources::WORKINGMSG(std::string("Hit the key to define. . ."));
@@ -49,12 +40,12 @@ bool captureKey(std::vector<ActionKeyRow>& table, int k) {
 
 void editAction(kv::browse::TBrowse& list, ActionKeyRow& row) {
   FORCESTABL(list);  // puts the cursor on the current cell
-  kv::Value text = kv::Value::str(padTo(row.cAction, kActionWidth));
+  kv::Value text = kv::Value::str(kv::text::padRight(row.cAction, kActionWidth));
   std::vector<kv::widgets::Get> gets{kv::widgets::makeGet(con::row(), con::col(), text)};
   con::setCursor(con::SC_NORMAL);
   kv::widgets::ReadResult r = kv::widgets::READMODAL(gets);
   con::setCursor(con::SC_NONE);
-  if (r.lastKey != con::K_ESC) row.cAction = trimRight(text.text());
+  if (r.lastKey != con::K_ESC) row.cAction = kv::text::trimRight(text.text());
 }
 
 }  // namespace
@@ -84,10 +75,10 @@ bool DEFINEKEYS(int top, int left, std::vector<ActionKeyRow>& table) {
     return kv::sources::SKIPARRAY(static_cast<int>(k), pos, static_cast<int>(table.size()));
   });
   list->addColumn(kv::browse::TBCOLUMNNE("Key", [&pos, &table] {
-    return kv::Value::str(padTo(table[pos - 1].cKeyName, 12));
+    return kv::Value::str(kv::text::padRight(table[pos - 1].cKeyName, 12));
   }));
   list->addColumn(kv::browse::TBCOLUMNNE("Action", [&pos, &table] {
-    return kv::Value::str(padTo(table[pos - 1].cAction, kActionWidth));
+    return kv::Value::str(kv::text::padRight(table[pos - 1].cAction, kActionWidth));
   }));
   FORCESTABL(*list);
 
@@ -99,10 +90,8 @@ bool DEFINEKEYS(int top, int left, std::vector<ActionKeyRow>& table) {
   };
 
   for (;;) {
-    int key = 0;
-    while (!list->stabilize() && (key = con::inkey()) == 0) {
-    }
-    if (list->stable()) key = list->hitBottom() ? con::K_INS : con::inkeyWait();
+    int key = kv::browse::stabilizeUntilKey(*list);
+    if (!key) key = list->hitBottom() ? con::K_INS : con::inkeyWait();
     if (key == con::K_ESC) break;
     // A key typed ahead may arrive while the list is still being drawn; the row
     // it acts on is the one under the cursor, so the list is completed first.
@@ -112,16 +101,6 @@ bool DEFINEKEYS(int top, int left, std::vector<ActionKeyRow>& table) {
         EDITKEYS(*list, table, pos);
         list->refreshCurrent();
         break;
-      case con::K_DOWN: list->down(); break;
-      case con::K_UP: list->up(); break;
-      case con::K_LEFT: list->left(); break;
-      case con::K_RIGHT: list->right(); break;
-      case con::K_PGDN: list->pageDown(); break;
-      case con::K_PGUP: list->pageUp(); break;
-      case con::K_CTRL_PGUP:
-      case con::K_HOME: list->goTop(); break;
-      case con::K_CTRL_PGDN:
-      case con::K_END: list->goBottom(); break;
       case con::K_DEL:
         if (table.size() > 1) {
           table.erase(table.begin() + (pos - 1));
@@ -144,7 +123,7 @@ bool DEFINEKEYS(int top, int left, std::vector<ActionKeyRow>& table) {
         }
         break;
       }
-      default: break;
+      default: kv::browse::applyMoveKey(*list, key, kv::browse::MoveKeys::List); break;
     }
   }
   con::setColor(oldColor);

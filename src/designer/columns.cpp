@@ -3,6 +3,7 @@
 
 #include <any>
 
+#include "platform/browse/measure.h"
 #include "platform/error.h"
 #include "platform/expr/expr.h"
 #include "platform/widgets/alert.h"
@@ -81,7 +82,7 @@ bool DELCOLUMN(TBrowse& browse) {
 bool WIDTH(TBrowse& browse, std::optional<bool> narrow, std::optional<int> top, int left) {
   ColumnRef column = browse.getColumn(browse.colPos());
   if (!column) return false;
-  int w = column->width() ? *column->width() : kv::sources::GETWIDTH(*column);
+  int w = column->width() ? *column->width() : kv::browse::GETWIDTH(*column);
   if (!top) {
     if (narrow.value_or(false)) {
       if (w > 1) --w;
@@ -116,7 +117,7 @@ bool PICT(TBrowse& browse, int top, int left) {
   std::optional<std::string> edited =
       kv::sources::EDITSTRING(record->cPicture, top, "Picture (do NOT surround with quotes)");
   if (!edited) return true;
-  const std::string picture = kv::sources::trimRight(*edited);
+  const std::string picture = kv::text::trimRight(*edited);
   if (hasQuoteOrBracket(picture)) {
     kv::widgets::ALERT("INVALID PICTURE: do not use quotes");
     return true;
@@ -135,7 +136,7 @@ bool EDITCONTEN(TBrowse& browse) {
   if (!record) return false;
   std::optional<std::string> edited = kv::sources::EDITSTRING(record->cContents, 5, "Column Contents");
   if (!edited) return false;
-  const std::string contents = kv::sources::trimRight(*edited);
+  const std::string contents = kv::text::trimRight(*edited);
   if (contents.empty()) return false;
   if (!kv::sources::VALIDEXPR(contents)) {
     kv::widgets::ALERT("Expression Invalid", {"Ok"});

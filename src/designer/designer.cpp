@@ -2,13 +2,13 @@
 
 #include <algorithm>
 
-#include "codegen/codegen.h"
 #include "designer/actionkeys.h"
 #include "designer/boxes.h"
 #include "designer/browsesetup.h"
 #include "designer/columns.h"
 #include "designer/colors.h"
 #include "designer/designio.h"
+#include "designer/generate.h"
 #include "designer/layers.h"
 #include "designer/updaterel.h"
 #include "persist/config.h"
@@ -49,10 +49,10 @@ TBrowse* currentBrowse() {
 
 bool isArrayWindow(const TBrowse& b) { return sourceName(b) == model::kArraySource; }
 
-// Esc / Quit: answers 27 only when the user confirms.
+// Esc / Quit: answers Esc only when the user confirms.
 int confirmQuit() {
   int choice = kv::widgets::ALERT("Quit Kestrovane?", {"Yes", "No"});
-  return choice == 1 ? 27 : 0;
+  return choice == 1 ? con::K_ESC : 0;
 }
 
 void dispatch(int code, Call& call, std::optional<std::string> table, std::optional<std::string> index);
@@ -139,7 +139,7 @@ void dispatch(int code, Call& call, std::optional<std::string> table, std::optio
     return;
   }
   if (code == cmd::GENERATE) {
-    if (d.windowCount() > 0) kv::codegen::CODEGEN(d);
+    if (d.windowCount() > 0) CODEGEN(d);
     return;
   }
   if (code == cmd::DIRECTORIES) {
@@ -303,17 +303,16 @@ void shareArrays() {
 int finish(const Call& call) {
   model::Design& d = theDesign;
   shareArrays();
-  if (d.aBrowses.empty()) return 27;
+  if (d.aBrowses.empty()) return con::K_ESC;
   TBrowse* B = currentBrowse();
   if (!B) return call.result;
-  con::dispBegin();
+  con::DispBatch batch;
   if (call.reconfigure) BROCONFIG(*B);
   if (call.stabilize) FORCESTABL(*B);
   if (call.followRelations && !d.aRelations[d.NBP - 1].empty() && !d.aRelations[d.NBP - 1][0].cKeyExpr.empty() &&
       d.windowCount() > 1)
     UPDATEREL(d.aBrowses, d.aBoxes, d.NBP);
   B->hilite();
-  con::dispEnd();
   return call.result;
 }
 

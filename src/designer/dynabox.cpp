@@ -1,9 +1,9 @@
 #include "designer/dynabox.h"
 
 #include <algorithm>
-#include <cctype>
 
 #include "platform/console/console.h"
+#include "platform/text.h"
 
 namespace kv::designer {
 
@@ -23,20 +23,21 @@ void DYNABOX(const std::string& boxType, const std::string& color, std::optional
   double r = right.value_or(l + width);
   int it = static_cast<int>(t), il = static_cast<int>(l), ib = static_cast<int>(b), ir = static_cast<int>(r);
 
-  bool doubleFrame = !boxType.empty() && std::toupper(static_cast<unsigned char>(boxType[0])) == 'D';
+  bool doubleFrame = !boxType.empty() && kv::text::upper(boxType[0]) == 'D';
   const char* frame = doubleFrame ? "\xC9\xCD\xBB\xBA\xBC\xCD\xC8\xBA " : "\xDA\xC4\xBF\xB3\xD9\xC4\xC0\xB3 ";
   con::Attr boxAttr = con::firstPair(color);
 
   std::string saved = con::saveScreen(it, il, ib, ir);
-  con::dispBegin();
-  con::dispBox(it, il, ib, ir, frame, boxAttr);
-  for (size_t i = 0; i < lines.size(); ++i) {
-    const auto& line = lines[i];
-    double at = l + (r - l) / 2 - line.text.size() / 2.0;
-    con::Attr attr = line.color.empty() ? boxAttr : con::firstPair(line.color);
-    con::dispOutAt(it + static_cast<int>(i) + 1, static_cast<int>(at), line.text, attr);
+  {
+    con::DispBatch batch;
+    con::dispBox(it, il, ib, ir, frame, boxAttr);
+    for (size_t i = 0; i < lines.size(); ++i) {
+      const auto& line = lines[i];
+      double at = l + (r - l) / 2 - line.text.size() / 2.0;
+      con::Attr attr = line.color.empty() ? boxAttr : con::firstPair(line.color);
+      con::dispOutAt(it + static_cast<int>(i) + 1, static_cast<int>(at), line.text, attr);
+    }
   }
-  con::dispEnd();
   con::inkeyWait();
   con::restScreen(it, il, ib, ir, saved);
 }

@@ -1,5 +1,4 @@
 #include <algorithm>
-#include <cctype>
 
 #include "designer/boxes.h"
 #include "designer/browsesetup.h"
@@ -8,6 +7,7 @@
 #include "platform/error.h"
 #include "platform/os/os.h"
 #include "platform/table/table.h"
+#include "platform/text.h"
 #include "platform/widgets/alert.h"
 #include "shell/model/display.h"
 #include "sources/arrays.h"
@@ -22,17 +22,13 @@ using kv::browse::TBrowse;
 
 namespace {
 
-bool equalsIgnoreCase(std::string_view a, std::string_view b) {
-  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-           return std::toupper(static_cast<unsigned char>(x)) == std::toupper(static_cast<unsigned char>(y));
-         });
-}
+using kv::text::equalNoCase;
 
 // Removes every occurrence of an extension text, ignoring letter case, because
 // file names listed on this file system may be in lower case.
 std::string eraseAll(std::string s, std::string_view what) {
   for (size_t i = 0; i + what.size() <= s.size();) {
-    if (equalsIgnoreCase(std::string_view(s).substr(i, what.size()), what)) s.erase(i, what.size());
+    if (equalNoCase(std::string_view(s).substr(i, what.size()), what)) s.erase(i, what.size());
     else ++i;
   }
   return s;
@@ -40,7 +36,7 @@ std::string eraseAll(std::string s, std::string_view what) {
 
 TableEntry* findTable(std::vector<TableEntry>& aTables, const std::string& name) {
   for (auto& t : aTables)
-    if (equalsIgnoreCase(t.cTable, name)) return &t;
+    if (equalNoCase(t.cTable, name)) return &t;
   return nullptr;
 }
 
@@ -318,7 +314,7 @@ void SETINDEX(TBrowse& browse, std::vector<TableEntry>& aTables) {
 }
 
 bool BROCONFIG(TBrowse& browse, const BoxRecord* box, const AreaRecord* area, bool redrawBox) {
-  con::dispBegin();
+  con::DispBatch batch;
   if (redrawBox && box) DRAWBOX(*box);
   if (area) {
     browse.setNTop(area->nTop);
@@ -328,15 +324,13 @@ bool BROCONFIG(TBrowse& browse, const BoxRecord* box, const AreaRecord* area, bo
   }
   browse.configure();
   FORCESTABL(browse);
-  con::dispEnd();
   return true;
 }
 
 bool FORCESTABL(TBrowse& browse) {
-  con::dispBegin();
+  con::DispBatch batch;
   while (!browse.stabilize()) {
   }
-  con::dispEnd();
   return true;
 }
 

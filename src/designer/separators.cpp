@@ -70,11 +70,11 @@ std::optional<std::string> ownOr(const std::optional<std::string>& own, const st
 }  // namespace
 
 std::string separatorField(const std::optional<std::string>& separator) {
-  return kv::sources::padRight(separator.value_or("") + "~", kSepWidth);
+  return kv::text::padRight(separator.value_or("") + "~", kSepWidth);
 }
 
 std::string readSeparator(const std::string& field) {
-  std::string s = kv::sources::trimRight(field);
+  std::string s = kv::text::trimRight(field);
   if (s.find('~') != std::string::npos) s.pop_back();
   return s;
 }
@@ -85,14 +85,14 @@ bool HEADING(TBrowse& browse, int top, int left, bool footing) {
   const std::string& text = footing ? column->footing() : column->heading();
   std::vector<Field> fields{
       {footing ? "New column footing \x10 " : "New column heading \x10 ",
-       kv::Value::str(kv::sources::padRight(text, kTextWidth)), "@S21"},
+       kv::Value::str(kv::text::padRight(text, kTextWidth)), "@S21"},
       separatorInput(footing ? "Footing separator  \x10 " : "Heading separator  \x10 ",
                      footing ? ownOr(column->footSep(), browse.footSep())
                              : ownOr(column->headSep(), browse.headSep()))};
   if (!footing) fields.push_back(separatorInput("Column Separator   \x10 ", ownOr(column->colSep(), browse.colSep())));
   if (!editDialog(top, left, fields)) return false;
 
-  const std::string newText = kv::sources::trimRight(textOf(fields[0]));
+  const std::string newText = kv::text::trimRight(textOf(fields[0]));
   const std::string separator = readSeparator(textOf(fields[1]));
   const std::string& browseSep = footing ? browse.footSep() : browse.headSep();
   const std::optional<std::string> own =

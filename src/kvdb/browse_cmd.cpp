@@ -7,8 +7,10 @@
 #include <vector>
 
 #include "kvdb/command.h"
+#include "platform/browse/keyloop.h"
 #include "platform/browse/tbrowse.h"
 #include "platform/console/console.h"
+#include "platform/console/keys.h"
 #include "platform/console/ncurses_terminal.h"
 #include "platform/error.h"
 #include "platform/expr/expr.h"
@@ -38,28 +40,7 @@ br::BrowseRef tableBrowse() {
 
 // Runs the key loop until Esc.
 void browseLoop(br::TBrowse& b) {
-  for (;;) {
-    con::dispBegin();
-    while (con::nextKey() == 0 && !b.stabilize()) {
-    }
-    con::dispEnd();
-    switch (con::inkeyWait()) {
-      case 24: b.down(); break;
-      case 5: b.up(); break;
-      case 3: b.pageDown(); break;
-      case 18: b.pageUp(); break;
-      case 30: b.goBottom(); break;
-      case 31: b.goTop(); break;
-      case 4: b.right(); break;
-      case 19: b.left(); break;
-      case 1: b.home(); break;
-      case 6: b.end(); break;
-      case 29: b.panHome(); break;
-      case 23: b.panEnd(); break;
-      case 27: return;
-      default: break;
-    }
-  }
+  for (int key; (key = br::nextBrowseKey(b)) != con::K_ESC;) br::applyMoveKey(b, key, br::MoveKeys::Table);
 }
 
 int browseCommand(const std::vector<std::string>& args) {

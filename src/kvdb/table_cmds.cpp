@@ -12,6 +12,7 @@
 #include "platform/error.h"
 #include "platform/expr/expr.h"
 #include "platform/table/codec.h"
+#include "platform/table/importer.h"
 #include "platform/table/table.h"
 
 namespace kvdb {
@@ -134,94 +135,19 @@ int seekCommand(const std::vector<std::string>& args) {
   return 0;
 }
 
-std::vector<kv::FieldSpec> parseStructure(const std::string& text) {
-  std::vector<kv::FieldSpec> out;
-  std::stringstream all(text);
-  std::string item;
-  while (std::getline(all, item, ',')) {
-    std::stringstream words(item);
-    kv::FieldSpec f;
-    std::string type;
-    if (!(words >> f.name >> type) || type.size() != 1) usage("create T.DBF \"NAME C 30, AMOUNT N 10 2, ...\" [DATA.CSV]");
-    f.type = type[0];
-    words >> f.len >> f.dec;
-    out.push_back(f);
-  }
-  return out;
-}
-
-// Splits CSV text into records of cells: commas separate, double quotes quote
-// (a quoted cell may hold commas and line breaks), "" is a quote.
-std::vector<std::vector<std::string>> csvRecords(const std::string& text) {
-  std::vector<std::vector<std::string>> out;
-  std::vector<std::string> cells(1);
-  bool quoted = false, any = false;
-  for (size_t i = 0; i < text.size(); ++i) {
-    char c = text[i];
-    if (quoted) {
-      if (c == '"' && i + 1 < text.size() && text[i + 1] == '"') cells.back() += '"', ++i;
-      else if (c == '"') quoted = false;
-      else cells.back() += c;
-    } else if (c == '"') {
-      quoted = any = true;
-    } else if (c == ',') {
-      cells.emplace_back();
-      any = true;
-    } else if (c == '\n' || c == '\r') {
-      if (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
-      if (any) out.push_back(std::move(cells));
-      cells.assign(1, std::string());
-      any = false;
-    } else {
-      cells.back() += c;
-      any = true;
-    }
-  }
-  if (any) out.push_back(std::move(cells));
-  return out;
-}
-
-kv::Value cellValue(const kv::FieldInfo& f, const std::string& cell) {
-  switch (f.type) {
-    case 'N': return kv::Value::num(kv::table::parseNumber(cell), f.len, f.dec);
-    case 'D': {
-      std::string d;
-      for (char c : cell)
-        if (c != '-') d += c;
-      return kv::Value::date(kv::julianFromDtos(d).value_or(0));
-    }
-    case 'L': return kv::Value::logical(!cell.empty() && std::string("TtYy").find(cell[0]) != std::string::npos);
-    default: return kv::Value::str(cell);
-  }
-}
-
 int createCommand(const std::vector<std::string>& args) {
   if (args.size() < 2 || args.size() > 3) usage("create T.DBF \"NAME C 30, AMOUNT N 10 2, ...\" [DATA.CSV]");
   start();
-  std::vector<kv::FieldSpec> fields = parseStructure(args[1]);
-  std::vector<std::vector<std::string>> rows;
+  std::vector<kv::FieldSpec> fields = kv::table::parseStructure(args[1]);
+  std::string csv;
   if (args.size() > 2) {
-    std::ifstream csv(args[2], std::ios::binary);
-    if (!csv) throw kv::RuntimeError(0, args[2] + ": cannot open", args[2], "KVDB");
+    std::ifstream in(args[2], std::ios::binary);
+    if (!in) throw kv::RuntimeError(0, args[2] + ": cannot open", args[2], "KVDB");
     std::stringstream all;
-    all << csv.rdbuf();
-    rows = csvRecords(all.str());
+    all << in.rdbuf();
+    csv = all.str();
   }
-  kv::DBCREATE(args[0], fields);
-  kv::DBUSEAREA(true, "", args[0], "", false, false);
-  for (size_t r = 0; r < rows.size(); ++r) {
-    const std::vector<std::string>& cells = rows[r];
-    if (r == 0 && kv::FIELDPOS(cells[0]) == 1) continue;  // a header line
-    if (int(cells.size()) > kv::FCOUNT())
-      throw kv::RuntimeError(0, args[2] + ": record " + std::to_string(r + 1) + " has more values than the table has fields",
-                             args[2], "KVDB");
-    kv::DBAPPEND();
-    for (int i = 1; i <= int(cells.size()); ++i) {
-      if (cells[size_t(i - 1)].empty()) continue;
-      kv::FIELDPUT(i, cellValue(*kv::fieldInfo(i), cells[size_t(i - 1)]));
-    }
-  }
-  kv::DBCLOSEALL();
+  kv::table::importTable(args[0], fields, csv, args.size() > 2 ? args[2] : std::string("(no data)"));
   return 0;
 }
 

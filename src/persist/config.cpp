@@ -2,8 +2,6 @@
 #include "persist/config.h"
 
 #include <array>
-#include <cctype>
-#include <ctime>
 #include <filesystem>
 #include <system_error>
 
@@ -11,6 +9,8 @@
 #include "platform/error.h"
 #include "platform/os/os.h"
 #include "platform/table/table.h"
+#include "platform/table/tablewriter.h"
+#include "platform/text.h"
 
 namespace kv::persist {
 namespace {
@@ -33,23 +33,9 @@ int keyIndex(const std::string& key) {
   return -1;
 }
 
-std::string trimRight(std::string s) {
-  while (!s.empty() && s.back() == ' ') s.pop_back();
-  return s;
-}
-
 bool isBlank(const std::string& s) {
   for (char c : s)
     if (c != ' ' && c != '\t') return false;
-  return true;
-}
-
-bool sameIgnoringCase(const std::string& a, const std::string& b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i)
-    if (std::toupper(static_cast<unsigned char>(a[i])) !=
-        std::toupper(static_cast<unsigned char>(b[i])))
-      return false;
   return true;
 }
 
@@ -75,7 +61,7 @@ std::string resolveDirCase(const std::string& dir) {
     for (fs::directory_iterator it(built.empty() ? "." : built, ec), end; !ec && it != end;
          it.increment(ec)) {
       std::string name = it->path().filename().string();
-      if (sameIgnoringCase(name, part) && it->is_directory(ec)) {
+      if (text::equalNoCase(name, part) && it->is_directory(ec)) {
         found = name;
         break;
       }
@@ -86,23 +72,13 @@ std::string resolveDirCase(const std::string& dir) {
   return built;
 }
 
-void putLE(std::string& out, size_t at, unsigned value, int bytes) {
-  for (int i = 0; i < bytes; ++i) out[at + i] = static_cast<char>((value >> (8 * i)) & 0xFF);
-}
-
-void putField(std::string& out, size_t at, const char* name, int len) {
-  for (int i = 0; name[i]; ++i) out[at + i] = name[i];
-  out[at + 11] = 'C';
-  out[at + 16] = static_cast<char>(len);
-}
-
 }  // namespace
 
 std::string mapPrefix(const std::string& value) {
   std::string v = value;
   for (char& c : v)
     if (c == '\\') c = '/';
-  if (v.size() >= 2 && v[1] == ':' && std::isalpha(static_cast<unsigned char>(v[0])))
+  if (v.size() >= 2 && v[1] == ':' && text::isLetter(v[0]))
     v.erase(0, 2);
   if (v.empty()) return v;
   if (v.back() != '/') v += '/';
@@ -123,35 +99,10 @@ std::string storedPath(const std::string& key) {
 void setStoredPath(const std::string& key, const std::string& value) {
   int i = keyIndex(key);
   if (i < 0) return;
-  state().values[i] = trimRight(value.substr(0, kValueWidth));
+  state().values[i] = text::trimRight(value.substr(0, kValueWidth));
 }
 
 void resetConfig() { state() = ConfigState{}; }
-
-std::string configImage(const std::array<std::string, 5>& values, int year, int month, int day) {
-  const int headerLen = 32 + 2 * 32 + 1;
-  const int recordLen = 1 + kKeyWidth + kValueWidth;
-  std::string out(headerLen, '\0');
-  out[0] = 0x03;
-  out[1] = static_cast<char>(year % 100);
-  out[2] = static_cast<char>(month);
-  out[3] = static_cast<char>(day);
-  putLE(out, 4, 5, 4);
-  putLE(out, 8, headerLen, 2);
-  putLE(out, 10, recordLen, 2);
-  putField(out, 32, "EXT", kKeyWidth);
-  putField(out, 64, "PATHNAME", kValueWidth);
-  out[96] = 0x0D;
-  for (int i = 0; i < 5; ++i) {
-    std::string rec(recordLen, ' ');
-    rec.replace(1, 6, kPathKeys[i]);
-    std::string v = values[i].substr(0, kValueWidth);
-    rec.replace(1 + kKeyWidth, v.size(), v);
-    out += rec;
-  }
-  out += '\x1A';
-  return out;
-}
 
 std::optional<std::array<std::string, 5>> readConfigFile(const std::string& path,
                                                          std::string& error) {
@@ -171,8 +122,8 @@ std::optional<std::array<std::string, 5>> readConfigFile(const std::string& path
       ok = false;
     } else {
       for (DBGOTOP(); !DBEOF(); DBSKIP(1)) {
-        int i = keyIndex(trimRight(FIELDGET(extPos).text()));
-        if (i >= 0) values[i] = trimRight(FIELDGET(pathPos).text().substr(0, kValueWidth));
+        int i = keyIndex(text::trimRight(FIELDGET(extPos).text()));
+        if (i >= 0) values[i] = text::trimRight(FIELDGET(pathPos).text().substr(0, kValueWidth));
       }
     }
   } catch (const RuntimeError& e) {
@@ -208,14 +159,13 @@ void READCONFIG() {
 }
 
 bool WRITECONFI() {
-  std::time_t now = std::time(nullptr);
-  std::tm tm{};
-  localtime_r(&now, &tm);
-  std::string image = configImage(state().values, tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday);
   // An existing file of another letter case is replaced rather than duplicated.
   std::string target = os::findFile(kConfigFile).value_or(kConfigFile);
   try {
-    os::replaceFile(target, image);
+    table::TableWriter file(target, {{"EXT", 'C', kKeyWidth, 0}, {"PATHNAME", 'C', kValueWidth, 0}});
+    for (int i = 0; i < 5; ++i)
+      file.append({Value::str(kPathKeys[i]), Value::str(state().values[i].substr(0, kValueWidth))});
+    file.commit();
   } catch (const RuntimeError& e) {
     std::string msg = "Unable to write " + kConfigFile + ": " + e.description();
     reportConfigError(msg);

@@ -10,9 +10,6 @@ namespace kv::persist {
 // A stored or environment value as a prefix of this file system (see GETPATH).
 std::string mapPrefix(const std::string& value);
 
-// The bytes of KESTROV.CFG holding the five values in key order, dated as given.
-std::string configImage(const std::array<std::string, 5>& values, int year, int month, int day);
-
 // The five values after reading a configuration table over the current ones;
 // nothing, with a readable reason in `error`, when the file cannot be used.
 std::optional<std::array<std::string, 5>> readConfigFile(const std::string& path,

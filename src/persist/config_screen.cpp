@@ -4,6 +4,7 @@
 #include "persist/config_internal.h"
 #include "platform/console/console.h"
 #include "platform/console/keys.h"
+#include "platform/text.h"
 #include "platform/widgets/alert.h"
 #include "platform/widgets/get.h"
 #include "shell/model/display.h"
@@ -20,12 +21,6 @@ const char* const kLabels[5] = {
     "Generated Code Directory (*.PRG)",
 };
 
-std::string padded(const std::string& s) {
-  std::string r = s.substr(0, kFieldWidth);
-  r.resize(kFieldWidth, ' ');
-  return r;
-}
-
 }  // namespace
 
 void reportConfigError(const std::string& message) { widgets::ALERT(message, {"Ok"}); }
@@ -37,20 +32,21 @@ void CONFIG(int top, int left) {
   std::string oldColor = console::setColor(model::byMode("W+/RB,N/W", "W/N,W/W+"));
   const console::Attr box = console::standardAttr();
 
-  console::dispBegin();
-  console::dispBox(top, left, bottom, right, model::kSingleFrame + " ", box);
-  console::dispOutAt(bottom, left + 2, "CTRL-W = Save Changes   ESC = Abort", box);
   std::vector<widgets::Get> gets;
-  for (int i = 0; i < 5; ++i) {
-    const std::string key = kPathKeys[i];
-    console::dispOutAt(top + 2 + 3 * i, left + 2, kLabels[i], box);
-    // Each field writes its stored value when the cursor leaves it.
-    gets.push_back(widgets::makeGet(
-        top + 3 + 3 * i, left + 2, [key] { return Value::str(padded(storedPath(key))); },
-        [key](const Value& v) { setStoredPath(key, v.isText() ? v.text() : std::string()); },
-        "@K!"));
+  {
+    console::DispBatch batch;
+    console::dispBox(top, left, bottom, right, model::kSingleFrame + " ", box);
+    console::dispOutAt(bottom, left + 2, "CTRL-W = Save Changes   ESC = Abort", box);
+    for (int i = 0; i < 5; ++i) {
+      const std::string key = kPathKeys[i];
+      console::dispOutAt(top + 2 + 3 * i, left + 2, kLabels[i], box);
+      // Each field writes its stored value when the cursor leaves it.
+      gets.push_back(widgets::makeGet(
+          top + 3 + 3 * i, left + 2, [key] { return Value::str(text::padRight(storedPath(key), kFieldWidth)); },
+          [key](const Value& v) { setStoredPath(key, v.isText() ? v.text() : std::string()); },
+          "@K!"));
+    }
   }
-  console::dispEnd();
 
   int shape = console::setCursor(console::SC_NORMAL);
   widgets::ReadResult r = widgets::READMODAL(gets);

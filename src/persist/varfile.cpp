@@ -8,6 +8,7 @@
 
 #include "platform/expr/library.h"
 #include "platform/expr/textform.h"
+#include "platform/table/codec.h"
 
 namespace kv::persist {
 
@@ -22,7 +23,7 @@ std::optional<std::string> numberText(const kv::Number& n) {
   std::string text = expr::strOf(n);
   if (text.find('*') == std::string::npos) return text;
   // Wider than its own width: the default form would be stars, which read back as 0.
-  const std::string digits = expr::fixedText(n.value, n.decimals);
+  const std::string digits = table::fixedText(n.value, n.decimals);
   return expr::strOf(n.value, static_cast<int>(digits.size()), n.decimals);
 }
 

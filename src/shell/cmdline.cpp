@@ -1,19 +1,10 @@
 #include "shell/cmdline.h"
 
-#include <algorithm>
-#include <cctype>
+#include "platform/text.h"
 
 namespace kv::shell {
 
 namespace {
-std::string trimUpper(std::string s) {
-  auto blank = [](unsigned char c) { return std::isspace(c) != 0; };
-  s.erase(s.begin(), std::find_if_not(s.begin(), s.end(), blank));
-  s.erase(std::find_if_not(s.rbegin(), s.rend(), blank).base(), s.end());
-  for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  return s;
-}
-
 std::string withExtension(const std::string& name, const char* ext) {
   return name.find('.') == std::string::npos ? name + ext : name;
 }
@@ -23,7 +14,7 @@ CommandLine parseCommandLine(const std::vector<std::string>& args) {
   CommandLine cl;
   std::optional<std::string> table, index;
   if (!args.empty()) {
-    std::string first = trimUpper(args[0]);
+    std::string first = text::upper(text::trim(args[0], " \t\r\n\v\f"));
     if (!first.empty() && first[0] == '/') {
       cl.monochrome = first.rfind("/M", 0) == 0;
       if (args.size() > 1) table = args[1];

@@ -9,6 +9,7 @@
 #include "platform/error.h"
 #include "platform/os/os.h"
 #include "platform/table/table.h"
+#include "platform/text.h"
 #include "platform/widgets/alert.h"
 #include "platform/widgets/memoview.h"
 #include "shell/model/display.h"
@@ -31,11 +32,6 @@ struct HelpState {
 
 HelpState& state() {
   static HelpState s;
-  return s;
-}
-
-std::string trimRight(std::string s) {
-  while (!s.empty() && s.back() == ' ') s.pop_back();
   return s;
 }
 
@@ -76,10 +72,11 @@ void showTopic(const std::string& title, const std::string& text) {
 
   std::string saved = console::saveScreen(0, 0, s.bottomRow, right);
   std::string oldColor = console::setColor(model::byMode("W+/RB", "W/N"));
-  console::dispBegin();
-  console::dispBox(0, 0, s.bottomRow, right, model::kSingleFrame + " ", console::standardAttr());
-  console::dispOutAt(0, 2, trimRight(title), console::firstPair("N/W"));
-  console::dispEnd();
+  {
+    console::DispBatch batch;
+    console::dispBox(0, 0, s.bottomRow, right, model::kSingleFrame + " ", console::standardAttr());
+    console::dispOutAt(0, 2, text::trimRight(title), console::firstPair("N/W"));
+  }
   widgets::MEMOEDIT(text, 1, 2, s.bottomRow - 1, 77, MEMOFUNC, kWrapWidth);
   console::restScreen(0, 0, s.bottomRow, right, saved);
   console::setColor(oldColor);

@@ -61,7 +61,6 @@ int runCommand(int code, std::optional<std::string> table = std::nullopt,
   try {
     return designer::KESTROVANE(code, std::move(table), std::move(index));
   } catch (const kv::RuntimeError& e) {
-    while (con::dispCount() > 0) con::dispEnd();
     std::string text = e.description();
     if (!e.operation().empty()) text += ";" + e.operation();
     kv::widgets::ALERT(text, {"OK"});

@@ -1,9 +1,10 @@
 #include "shell/menu.h"
 
 #include <algorithm>
-#include <cctype>
 
 #include "platform/console/console.h"
+#include "platform/console/keys.h"
+#include "platform/text.h"
 #include "shell/model/display.h"
 #include "shell/model/model.h"
 
@@ -43,13 +44,12 @@ int nextWithText(const EntryList& entries, int k, int step) {
 }
 
 int entryStartingWith(const EntryList& entries, char letter) {
-  char upper = static_cast<char>(std::toupper(static_cast<unsigned char>(letter)));
   for (size_t i = 0; i < entries.size(); ++i)
-    if (!entries[i].text.empty() && entries[i].text[0] == upper) return static_cast<int>(i) + 1;
+    if (!entries[i].text.empty() && entries[i].text[0] == text::upper(letter)) return static_cast<int>(i) + 1;
   return 0;
 }
 
-bool isLetterKey(int key) { return std::isalpha(key & 0xFF) != 0; }
+bool isLetterKey(int key) { return text::isLetter(key & 0xFF); }
 
 // Lays out the pads: column of each, from column 2 on, one apart.
 std::vector<int> padColumns(const std::vector<std::string>& bar) {
@@ -88,23 +88,23 @@ struct BarState {
   // Acts on one key; answers false when the bar is to be left.
   bool act(int key) {
     switch (key) {
-      case 4:
+      case con::K_RIGHT:
         if (pad < padCount()) ++pad, entry = 1;
         return true;
-      case 19:
+      case con::K_LEFT:
         if (pad > 1) --pad, entry = 1;
         return true;
       case kMenuLeave:
       case kMenuRunAfter:
         return false;
-      case 27:
+      case con::K_ESC:
         if (pulled && hasPullDown(padEntries())) {
           pulled = false;
           entry = 1;
           return true;
         }
         return false;
-      case 13:
+      case con::K_ENTER:
         if (pulled || !hasPullDown(padEntries())) {
           if (entry > static_cast<int>(padEntries().size())) return true;  // a pad without entries
           const auto& e = padEntries()[entry - 1];
@@ -112,7 +112,7 @@ struct BarState {
         }
         pulled = true;
         return true;
-      case 24:
+      case con::K_DOWN:
         pulled = true;
         return true;
       default:
@@ -141,10 +141,11 @@ int SUBMENU(const EntryList& entries, int top, int left, int width, int& current
   int n = static_cast<int>(entries.size());
   int bottom = top + n + 1, right = left + width + 3;
   std::string saved = con::saveScreen(top, left, bottom, right);
-  con::dispBegin();
-  drawFrame(top, left, bottom, right);
-  for (int i = 1; i <= n; ++i) con::dispOutAt(top + i, left + 2, entries[i - 1].text, itemColor());
-  con::dispEnd();
+  {
+    con::DispBatch batch;
+    drawFrame(top, left, bottom, right);
+    for (int i = 1; i <= n; ++i) con::dispOutAt(top + i, left + 2, entries[i - 1].text, itemColor());
+  }
   current = std::clamp(current, 1, n);
   if (entries[current - 1].text.empty()) current = nextWithText(entries, current, 1);
 
@@ -156,15 +157,15 @@ int SUBMENU(const EntryList& entries, int top, int left, int width, int& current
     con::dispOutAt(top + current, left + 2, e.text, itemColor());
     if (isLetterKey(key)) {
       if (int k = entryStartingWith(entries, static_cast<char>(key & 0xFF))) current = k;
-    } else if (key == 28) {
+    } else if (key == con::K_F1) {
       showHelp(e.helpKey);
-    } else if (key == 4 || key == 19 || key == 27) {
+    } else if (key == con::K_RIGHT || key == con::K_LEFT || key == con::K_ESC) {
       answer = key;
-    } else if (key == 24) {
+    } else if (key == con::K_DOWN) {
       current = nextWithText(entries, current, 1);
-    } else if (key == 5) {
+    } else if (key == con::K_UP) {
       current = nextWithText(entries, current, -1);
-    } else if (key == 13) {
+    } else if (key == con::K_ENTER) {
       if (e.runAfterClosing) answer = kMenuRunAfter;
       else if (!(e.action ? e.action() : true)) answer = kMenuLeave;
     }
@@ -181,10 +182,11 @@ bool RKMENU(const std::vector<std::string>& bar, const std::vector<HotKey>& hotK
   std::string saved = con::saveScreen(row, 0, bottom, con::maxCol());
   int oldCursor = con::setCursor(con::SC_NONE);
 
-  con::dispBegin();
-  s.drawBar(bottom);
-  s.drawPad(s.pad, currentColor());
-  con::dispEnd();
+  {
+    con::DispBatch batch;
+    s.drawBar(bottom);
+    s.drawPad(s.pad, currentColor());
+  }
 
   bool stay = true;
   bool runAfter = false;
@@ -197,10 +199,11 @@ bool RKMENU(const std::vector<std::string>& bar, const std::vector<HotKey>& hotK
     if (key == 0) key = con::inkeyWait();
     int previous = s.pad;
     stay = s.act(key);
-    con::dispBegin();
-    s.drawPad(previous, itemColor());
-    s.drawPad(s.pad, currentColor());
-    con::dispEnd();
+    {
+      con::DispBatch batch;
+      s.drawPad(previous, itemColor());
+      s.drawPad(s.pad, currentColor());
+    }
     runAfter = !stay && key == kMenuRunAfter;
   }
 

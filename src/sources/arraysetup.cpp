@@ -41,7 +41,7 @@ Value asLiteral(const Number& n) {
 // sample would give a column of no width), numbers in literal form.
 Value editedSample(const Value& v) {
   if (v.isText()) {
-    std::string s = trimRight(v.text()).substr(0, kSampleWidth);
+    std::string s = text::trimRight(v.text()).substr(0, kSampleWidth);
     return Value::str(s.empty() ? " " : s);
   }
   if (v.isNumber()) return asLiteral(v.number());
@@ -83,8 +83,8 @@ browse::BrowseRef setupBrowse(int top, int left, model::ArrayDefList& list, int&
 
   setup->addColumn(setupColumn("Pos", 3, [&pos] { return Value::str(model::twoPlace(pos)); }, std::nullopt));
   auto name = setupColumn(
-      "Name", kNameWidth, [def] { return Value::str(padRight(def().cName, kNameWidth)); },
-      CellEdit{[def](const Value& v) { def().cName = trimRight(v.text()).substr(0, kNameWidth); }, {}});
+      "Name", kNameWidth, [def] { return Value::str(text::padRight(def().cName, kNameWidth)); },
+      CellEdit{[def](const Value& v) { def().cName = text::trimRight(v.text()).substr(0, kNameWidth); }, {}});
   name->setColSep(" \xBA ");
   name->setHeadSep("\xC4\xD2\xC4");
   setup->addColumn(name);
@@ -95,7 +95,7 @@ browse::BrowseRef setupBrowse(int top, int left, model::ArrayDefList& list, int&
       "Sample Contents", kSampleWidth,
       [def] {
         const Value& s = def().xSample;
-        return s.isText() ? Value::str(padRight(s.text(), kSampleWidth)) : s;
+        return s.isText() ? Value::str(text::padRight(s.text(), kSampleWidth)) : s;
       },
       CellEdit{[def](const Value& v) { def().xSample = editedSample(v); }, {}}));
   setup->setFreeze(1);

@@ -4,6 +4,7 @@
 
 #include "platform/console/console.h"
 #include "platform/console/keys.h"
+#include "platform/text.h"
 #include "platform/widgets/get.h"
 #include "sources/pickers.h"
 #include "sources/pickers_internal.h"
@@ -27,20 +28,21 @@ WorkingState& working() {
 }  // namespace
 
 std::optional<std::string> EDITSTRING(const std::string& text, int row, const std::string& prompt) {
-  Value var = Value::str(padRight(text, kEditWidth));
+  Value var = Value::str(text::padRight(text, kEditWidth));
   const int last = console::maxCol();
   std::string saved = console::saveScreen(row, 0, row + 2, last);
-  console::dispBegin();
-  console::dispBox(row, 0, row + 2, last, dialogFrame(), modeAttr("W/B", "W/N"));
-  console::dispOutAt(row, 2, prompt, modeAttr("GR+/B", "W/N"));
-  console::dispEnd();
+  {
+    console::DispBatch batch;
+    console::dispBox(row, 0, row + 2, last, dialogFrame(), modeAttr("W/B", "W/N"));
+    console::dispOutAt(row, 2, prompt, modeAttr("GR+/B", "W/N"));
+  }
   std::vector<widgets::Get> gets{widgets::makeGet(row + 1, 1, var, "@K")};
   console::setCursor(console::SC_NORMAL);
   widgets::ReadResult r = widgets::READMODAL(gets);
   console::setCursor(console::SC_NONE);
   console::restScreen(row, 0, row + 2, last, saved);
   if (r.lastKey == console::K_ESC) return std::nullopt;
-  return padRight(var.text(), kEditWidth);
+  return text::padRight(var.text(), kEditWidth);
 }
 
 std::optional<int> GETNUM(int top, int left, int number, const std::string& prompt,
@@ -49,11 +51,13 @@ std::optional<int> GETNUM(int top, int left, int number, const std::string& prom
   const int right = left + static_cast<int>(prompt.size()) + 8;
   std::string saved = console::saveScreen(top, left, bottom, right);
   std::string oldColor = console::setColor(model::byMode("W+/RB,N/W", "W/N,W/W+"));
-  console::dispBegin();
-  console::dispBox(top, left, bottom, right, dialogFrame(), console::standardAttr());
   Value var = Value::integer(number);
-  std::vector<widgets::Get> gets{widgets::sayGet(top + 1, left + 2, prompt, var, picture)};
-  console::dispEnd();
+  std::vector<widgets::Get> gets;
+  {
+    console::DispBatch batch;
+    console::dispBox(top, left, bottom, right, dialogFrame(), console::standardAttr());
+    gets.push_back(widgets::sayGet(top + 1, left + 2, prompt, var, picture));
+  }
   console::setCursor(console::SC_NORMAL);
   widgets::ReadResult r = widgets::READMODAL(gets);
   console::setCursor(console::SC_NONE);
@@ -81,10 +85,9 @@ bool WORKINGMSG(const std::optional<std::string>& message) {
     w.saved = console::saveScreen(w.top, w.left, w.bottom, w.right);
     w.shown = true;
     console::Attr attr = modeAttr("W+/R", "W/N");
-    console::dispBegin();
+    console::DispBatch batch;
     console::dispBox(w.top, w.left, w.bottom, w.right, dialogFrame(), attr);
     console::dispOutAt(w.top + 1, w.left + 2, *message, attr);
-    console::dispEnd();
   }
   return true;
 }

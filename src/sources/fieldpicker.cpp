@@ -5,6 +5,7 @@
 #include "platform/console/console.h"
 #include "platform/expr/expr.h"
 #include "platform/table/table.h"
+#include "platform/text.h"
 #include "platform/widgets/achoice.h"
 #include "platform/widgets/alert.h"
 #include "sources/pickers.h"
@@ -66,10 +67,11 @@ std::optional<std::string> FLDSELECT(int top, int left, int& elementNo, std::opt
     bottom = std::min(top + static_cast<int>(entries.size()) + 1, console::maxRow());
     right = std::min(left + 15, console::maxCol());
     saved = console::saveScreen(top, left, bottom, right);
-    console::dispBegin();
-    console::dispBox(top, left, bottom, right, dialogFrame(), modeAttr("W/B", "W/N"));
-    console::dispOutAt(top, left + 2, title, modeAttr("GR+/B", "W/N"));
-    console::dispEnd();
+    {
+      console::DispBatch batch;
+      console::dispBox(top, left, bottom, right, dialogFrame(), modeAttr("W/B", "W/N"));
+      console::dispOutAt(top, left + 2, title, modeAttr("GR+/B", "W/N"));
+    }
 
     const int k = widgets::ACHOICE(top + 1, left + 2, bottom - 1, right - 2, entries);
     if (k == 0) break;
@@ -90,7 +92,7 @@ std::optional<std::string> FLDSELECT(int top, int left, int& elementNo, std::opt
     if (extras && chosen == kExpression && k == 1) {
       auto edited = EDITSTRING(contents, top + 2, "Column Contents");
       if (!edited) break;
-      const std::string text = trimRight(*edited);
+      const std::string text = text::trimRight(*edited, " \t");
       if (!VALIDEXPR(text)) {
         widgets::ALERT("Expression Invalid", {"Ok"});
         break;

@@ -1,12 +1,13 @@
 // GETFILE and BUILDFILES: the file picker with extra entries first, files sorted
 // by name, first-letter search and the usual movement keys.
 #include <algorithm>
-#include <cctype>
 
+#include "platform/browse/keyloop.h"
 #include "platform/browse/tbrowse.h"
 #include "platform/console/console.h"
 #include "platform/console/keys.h"
 #include "platform/os/os.h"
+#include "platform/text.h"
 #include "sources/pickers.h"
 #include "sources/pickers_internal.h"
 
@@ -37,31 +38,28 @@ std::optional<std::string> GETFILE(int top, int left, const std::vector<std::str
   const int bottom = std::min({top + 15, top + count + 1, console::maxRow()});
   const int right = left + 16;
   std::string saved = console::saveScreen(top, left, bottom, right);
-  console::dispBegin();
-  console::dispBox(top, left, bottom, right, dialogFrame(), modeAttr("W/B", "W/N"));
-  if (title) console::dispOutAt(top, left + 2, *title, modeAttr("GR+/B", "W/N"));
   console::setColor(model::byMode("W+/B,N/W", "W/N,W/W+"));
-
   int pos = 1;
   browse::BrowseRef b = browse::TBROWSENEW(top + 1, left + 2, bottom - 1, right - 1);
   b->addColumn(browse::TBCOLUMNNE(
-      "", [&] { return Value::str(padRight(entries[std::max(pos, 1) - 1], 12)); }));
+      "", [&] { return Value::str(text::padRight(entries[std::max(pos, 1) - 1], 12)); }));
   b->setGoTopBlock([&] { pos = 1; });
   b->setGoBottomBlock([&] { pos = count; });
   b->setSkipBlock([&](long n) { return static_cast<long>(SKIPARRAY(static_cast<int>(n), pos, count)); });
-  while (!b->stabilize()) {
+  {
+    console::DispBatch batch;
+    console::dispBox(top, left, bottom, right, dialogFrame(), modeAttr("W/B", "W/N"));
+    if (title) console::dispOutAt(top, left + 2, *title, modeAttr("GR+/B", "W/N"));
+    while (!b->stabilize()) {
+    }
   }
-  console::dispEnd();
 
   std::optional<std::string> result;
   for (;;) {
-    int key = 0;
-    while (!b->stabilize() && (key = console::inkey()) == 0) {
-    }
-    if (b->stable()) key = console::inkeyWait();
+    const int key = browse::nextBrowseKey(*b);
     if (key == console::K_ESC) break;
     // A key typed ahead of the drawing acts on the entry the highlight will show.
-    const bool isLetter = key >= 0 && key < 256 && std::isalpha(key);
+    const bool isLetter = key >= 0 && key < 256 && text::isLetter(key);
     if (key == console::K_ENTER || isLetter)
       while (!b->stabilize()) {
       }
@@ -72,35 +70,25 @@ std::optional<std::string> GETFILE(int top, int left, const std::vector<std::str
     if (isLetter) {
       // Names compare by their first letter in either case, so a file listed in
       // lower case is found too; extra entries begin with "<" and never match.
-      const int letter = std::toupper(key);
       auto it = std::find_if(entries.begin(), entries.end(), [&](const std::string& e) {
-        return !e.empty() && std::toupper(static_cast<unsigned char>(e[0])) == letter;
+        return !e.empty() && text::upperKey(static_cast<unsigned char>(e[0])) == text::upperKey(key);
       });
       if (it == entries.end()) continue;
       const int target = static_cast<int>(it - entries.begin()) + 1;
-      console::dispBegin();
-      for (int guard = 0; pos != target && guard < count; ++guard) {
-        if (target > pos)
-          b->down();
-        else
-          b->up();
-        while (!b->stabilize()) {
+      {
+        console::DispBatch batch;
+        for (int guard = 0; pos != target && guard < count; ++guard) {
+          if (target > pos)
+            b->down();
+          else
+            b->up();
+          while (!b->stabilize()) {
+          }
         }
       }
-      console::dispEnd();
       continue;
     }
-    switch (key) {
-      case console::K_DOWN: b->down(); break;
-      case console::K_UP: b->up(); break;
-      case console::K_PGDN: b->pageDown(); break;
-      case console::K_PGUP: b->pageUp(); break;
-      case console::K_HOME:
-      case console::K_CTRL_PGUP: b->goTop(); break;
-      case console::K_END:
-      case console::K_CTRL_PGDN: b->goBottom(); break;
-      default: break;
-    }
+    browse::applyMoveKey(*b, key, browse::MoveKeys::List);
   }
   console::restScreen(top, left, bottom, right, saved);
   return result;

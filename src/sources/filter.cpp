@@ -96,14 +96,14 @@ std::optional<Value> keyRangeValue(const std::string& filter, const kv::expr::Ex
   if (squeezedUpper(std::string_view(filter).substr(0, eq)) != squeezedUpper(kv::INDEXKEY(0))) return std::nullopt;
   std::string literal = filter.substr(rhs);
   literal.erase(0, literal.find_first_not_of(" \t"));
-  literal = trimRight(literal);
+  literal = text::trimRight(literal);
   if (literal.empty() || !isLiteral(literal)) return std::nullopt;
   Value v, k;
   if (kv::expr::catchError([&] { v = kv::expr::compile(literal).evaluate(); }) ||
       kv::expr::catchError([&] { k = key.evaluate(); }))
     return std::nullopt;
   // Trailing blanks do not count in the comparison, so they do not in the seek.
-  if (v.isText() && k.isText()) return Value::str(trimRight(v.text()));
+  if (v.isText() && k.isText()) return Value::str(text::trimRight(v.text()));
   if (v.isNumber() && k.isNumber()) return v;
   return std::nullopt;
 }
@@ -151,7 +151,7 @@ std::string GETFILTER(int row, const std::string& filter) {
   const std::string proposal = filter.empty() ? key + " = " : filter;
   std::optional<std::string> edited = EDITSTRING(proposal, row, "Filter Expression");
   if (!edited) return filter;
-  const std::string text = trimRight(*edited);
+  const std::string text = text::trimRight(*edited);
   if (text.empty()) return "";
   if (auto why = unusableFilter(text)) {
     kv::widgets::ALERT(*why, {"Ok"});

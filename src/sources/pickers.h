@@ -1,8 +1,8 @@
 // The small interactive tools every dialog of the designer shares: the file picker
 // (GETFILE over BUILDFILES), the field picker (FLDSELECT), the one-line text editor
 // (EDITSTRING), the number prompt (GETNUM) and the "working" message box
-// (WORKINGMSG), plus the non-interactive helpers SELECTDB, SKIPARRAY, VALIDEXPR,
-// GENBLOCK and GETWIDTH. Every dialog saves the screen it covers and restores it
+// (WORKINGMSG), plus the non-interactive helpers SELECTDB, SKIPARRAY, VALIDEXPR
+// and GENBLOCK (GETWIDTH is platform/browse/measure.h). Every dialog saves the screen it covers and restores it
 // before it returns. Only WORKINGMSG keeps state between calls. Esc ("nothing")
 // is answered by an empty std::optional.
 #pragma once
@@ -80,11 +80,5 @@ std::optional<std::string> GENBLOCK(const std::string& contents, const std::stri
 bool WORKINGMSG(const std::optional<std::string>& message);
 // Forgets a shown box without touching the screen (for tests).
 void resetWorkingMsg();
-
-// Natural width of a column: the width of its value's text form at the current
-// record or row (text length, number's display width, date text, 1 for a logical;
-// 0 for other types and for a cell that fails to evaluate), widened to its
-// heading's whole length when it has a heading.
-int GETWIDTH(const kv::browse::TBColumn& column);
 
 }  // namespace kv::sources

@@ -82,7 +82,7 @@ void reopenIndexes(TableEntry& entry) {
 // area: its position in the entry's list, put at the front when not listed yet.
 void orderChild(TableEntry& entry, const std::string& index, bool justOpened) {
   auto listed = std::find_if(entry.aIndexes.begin(), entry.aIndexes.end(),
-                             [&](const std::string& n) { return equalsIgnoreCase(n, index); });
+                             [&](const std::string& n) { return text::equalNoCase(n, index); });
   if (listed == entry.aIndexes.end()) {
     entry.aIndexes.insert(entry.aIndexes.begin(), index);
     reopenIndexes(entry);
@@ -101,7 +101,7 @@ void setOne(const RelationTriple& t, std::vector<TableEntry>& aTables, int paren
   else
     kv::DBUSEAREA(true, "", kv::persist::GETPATH("KV_DBF") + t.cChildTable, "", true, false);
   auto known = std::find_if(aTables.begin(), aTables.end(),
-                            [&](const TableEntry& e) { return equalsIgnoreCase(e.cTable, t.cChildTable); });
+                            [&](const TableEntry& e) { return text::equalNoCase(e.cTable, t.cChildTable); });
   if (known == aTables.end()) known = aTables.insert(aTables.end(), TableEntry{t.cChildTable, {}});
   orderChild(*known, t.cChildIndex, !open);
   kv::DBSELECTAR(parent);
@@ -126,7 +126,7 @@ std::vector<int> followingAreas(int area) {
 
 const TableEntry* findTableEntry(const std::vector<TableEntry>& aTables, const std::string& name) {
   for (const TableEntry& t : aTables)
-    if (equalsIgnoreCase(t.cTable, name)) return &t;
+    if (text::equalNoCase(t.cTable, name)) return &t;
   return nullptr;
 }
 
@@ -134,7 +134,7 @@ std::optional<std::string> relationProblem(const RelationTriple& t, std::string&
   for (const std::string* name : {&t.cChildTable, &t.cChildIndex})
     if (!kv::os::isPlainFileName(*name)) return "Not a plain file name: " + *name;
   const std::string parent = kv::ALIAS();
-  if (equalsIgnoreCase(t.cChildTable, parent)) return "A table cannot be related to itself: " + parent;
+  if (text::equalNoCase(t.cChildTable, parent)) return "A table cannot be related to itself: " + parent;
   Value keyValue;
   if (auto err = kv::expr::catchError([&] { keyValue = kv::expr::compile(t.cKeyExpr).evaluate(); }))
     return "Relation key " + t.cKeyExpr + " cannot be evaluated;" + err->description;

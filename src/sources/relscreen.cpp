@@ -34,14 +34,14 @@ std::string upper(std::string s) {
 bool keyMatchesIndex(const std::string& keyExpr, const std::string& indexKey) {
   const size_t arrow = keyExpr.find('>');
   const std::string field = arrow == std::string::npos ? keyExpr : keyExpr.substr(arrow + 1);
-  return trimRight(upper(field)) == trimRight(upper(indexKey));
+  return text::trimRight(upper(field)) == text::trimRight(upper(indexKey));
 }
 
 // The tables of the table directory other than the parent, for the child picker.
 std::optional<std::string> pickChild(int row, int col, const std::string& parent) {
   std::vector<std::string> tables = kv::os::listDir(kv::persist::GETPATH("KV_DBF"), "*.DBF");
   auto self = std::find_if(tables.begin(), tables.end(),
-                           [&](const std::string& f) { return equalsIgnoreCase(withoutExtension(f, ".DBF"), parent); });
+                           [&](const std::string& f) { return text::equalNoCase(withoutExtension(f, ".DBF"), parent); });
   if (self != tables.end()) tables.erase(self);
   auto picked = GETFILE(row, col, tables, std::nullopt, std::nullopt, "");
   if (!picked || picked->empty()) return std::nullopt;
@@ -88,7 +88,7 @@ class RelationView {
   int count() const { return static_cast<int>(list_.size()); }
   void addColumn(const char* heading, std::string RelationTriple::*element, int width) {
     auto column = kv::browse::TBCOLUMNNE(heading, [this, element, width] {
-      return Value::str(padRight(current().*element, static_cast<size_t>(width)));
+      return Value::str(text::padRight(current().*element, static_cast<size_t>(width)));
     });
     column->setWidth(width);
     view_->addColumn(column);
@@ -187,12 +187,12 @@ bool EDITRELATI(RelationTriple& triple, int left, const std::vector<TableEntry>&
   std::string name, key;
   FLDSELECT(r, left + 2, elementNo, width, name, key, {}, {}, 0, true);
   if (key.empty()) return false;
-  con::dispOutAt(r, left + 2, padRight(key, kKeyWidth));
+  con::dispOutAt(r, left + 2, text::padRight(key, kKeyWidth));
 
   std::optional<std::string> child = pickChild(r, left + 30, parent);
   if (!child) return false;
   if (const TableEntry* known = findTableEntry(aTables, *child)) child = known->cTable;
-  con::dispOutAt(r, left + 30, padRight(*child, kNameWidth));
+  con::dispOutAt(r, left + 30, text::padRight(*child, kNameWidth));
 
   std::optional<std::string> index = pickIndex(r, left + 41);
   if (!index) return false;

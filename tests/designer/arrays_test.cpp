@@ -9,7 +9,7 @@
 
 #include "codegen/engine.h"
 #include "codegen/gen_fixtures.h"
-#include "codegen/snapshot.h"
+#include "designer/generate_snapshot.h"
 #include "designer/browsesetup.h"
 #include "fixture.h"
 #include "platform/browse/tbrowse.h"
@@ -161,7 +161,7 @@ std::string readFile(const std::string& path) {
 // them through aArray and np as the preview does.
 TEST_F(ArrayWindow, TheGeneratedProgramsBuildTheRowsThePreviewShows) {
   createOrderLines();
-  kv::codegen::GenDesign g = kv::codegen::snapshotDesign(design(), 25);
+  kv::codegen::GenDesign g = kv::designer::snapshotDesign(design(), 25);
   struct Case {
     const char* templ;
     const char* golden;

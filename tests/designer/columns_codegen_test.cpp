@@ -7,7 +7,7 @@
 #include <sstream>
 
 #include "codegen/gen_fixtures.h"
-#include "codegen/snapshot.h"
+#include "designer/generate_snapshot.h"
 #include "fixture.h"
 #include "platform/console/keys.h"
 #include "platform/date.h"
@@ -70,7 +70,7 @@ TEST_F(ColumnsGenerated, HeadingsFootingsSeparatorsWidthsPicturesAndFrozenColumn
   command(con::K_RIGHT);  // ACTIVE
   command(con::K_DEL, {Enter});
 
-  kv::codegen::GenDesign g = kv::codegen::snapshotDesign(design(), 25);
+  kv::codegen::GenDesign g = kv::designer::snapshotDesign(design(), 25);
   kv::codegen::fixtures::ScriptedHost host;
   host.day = *kv::julianFromCivil(1994, 3, 21);
   const std::string templ = readFile(std::string(KV_SOURCE_DIR) + "/assets/templates/SINGLE.BRO");

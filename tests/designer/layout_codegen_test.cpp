@@ -5,7 +5,7 @@
 #include <sstream>
 
 #include "codegen/gen_fixtures.h"
-#include "codegen/snapshot.h"
+#include "designer/generate_snapshot.h"
 #include "designer/placement.h"
 #include "platform/browse/tbrowse.h"
 #include "fixture.h"
@@ -51,7 +51,7 @@ class LaidOut : public DesignerTest {
     run(con::K_ALT_L, {Left, Enter});
   }
   void checkGolden(const std::string& templ, kv::codegen::fixtures::ScriptedHost& host, const std::string& golden) {
-    const kv::codegen::GenDesign d = kv::codegen::snapshotDesign(design(), 25);
+    const kv::codegen::GenDesign d = kv::designer::snapshotDesign(design(), 25);
     const std::string text = readFile(std::string(KV_SOURCE_DIR) + "/assets/templates/" + templ);
     ASSERT_FALSE(text.empty()) << templ;
     host.day = *kv::julianFromCivil(1994, 3, 21);

@@ -21,10 +21,8 @@ inline std::string quote(const std::string& s) {
   return q + "'";
 }
 
-// Runs kvdb with the arguments (already quoted); stdout only, or stdout and
-// stderr together.
-inline Result kvdb(const std::string& args, bool withErrors = true) {
-  std::string cmd = std::string(KV_BUILD_DIR) + "/kvdb " + args + (withErrors ? " 2>&1" : " 2>/dev/null");
+// Runs a shell command line and collects its standard output and exit status.
+inline Result run(const std::string& cmd) {
   Result r{0, ""};
   FILE* p = popen(cmd.c_str(), "r");
   if (!p) return {-1, ""};
@@ -34,6 +32,12 @@ inline Result kvdb(const std::string& args, bool withErrors = true) {
   int raw = pclose(p);
   r.status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
   return r;
+}
+
+// Runs kvdb with the arguments (already quoted); stdout only, or stdout and
+// stderr together.
+inline Result kvdb(const std::string& args, bool withErrors = true) {
+  return run(std::string(KV_BUILD_DIR) + "/kvdb " + args + (withErrors ? " 2>&1" : " 2>/dev/null"));
 }
 
 }  // namespace kvtest

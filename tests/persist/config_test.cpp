@@ -1,5 +1,6 @@
 // Directory prefixes, reading and writing KESTROV.CFG, and the configuration screen.
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -231,6 +232,26 @@ TEST_F(ConfigTest, FailedWriteIsReportedAndLeavesTheOldFile) {
   EXPECT_TRUE(term_->wasShown("Unable to write KESTROV.CFG"));
   EXPECT_TRUE(fs::exists("KESTROV.CFG/keep"));
   EXPECT_EQ(term_->keysLeft(), 0u);  // the alert took the key
+}
+
+TEST_F(ConfigTest, FileSizeLimitIsReportedAndLeavesTheOldFileAndNoTemporary) {
+  persist::setStoredPath("KV_DBF", "/old/");
+  ASSERT_TRUE(persist::WRITECONFI());
+  const std::string old = readBytes("KESTROV.CFG");
+  persist::setStoredPath("KV_DBF", "/new/");
+  rlimit saved;
+  getrlimit(RLIMIT_FSIZE, &saved);
+  rlimit small = saved;
+  small.rlim_cur = 256;
+  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+  term_->pushKeys({console::K_ENTER});
+  EXPECT_FALSE(persist::WRITECONFI());
+  setrlimit(RLIMIT_FSIZE, &saved);
+  EXPECT_TRUE(term_->wasShown("Unable to write KESTROV.CFG"));
+  EXPECT_EQ(readBytes("KESTROV.CFG"), old);
+  int files = 0;
+  for ([[maybe_unused]] const auto& e : fs::directory_iterator(".")) ++files;
+  EXPECT_EQ(files, 1) << "no temporary file is left";
 }
 
 TEST_F(ConfigTest, PythonDbfReadsOurFileAndWeReadItsFile) {

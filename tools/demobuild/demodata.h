@@ -1,5 +1,6 @@
-// Reading the demo's sources: table definitions ("FILE.DBF: NAME T LEN DEC, ..."),
-// index definitions ("TABLE.DBF INDEX.NTX key") and CSV records.
+// Reading the demo's lists: table definitions ("FILE.DBF: NAME T LEN DEC, ...",
+// the structure read by the table importer) and index definitions
+// ("TABLE.DBF INDEX.NTX key").
 #pragma once
 
 #include <string>
@@ -21,12 +22,8 @@ struct IndexDef {
 };
 
 // Lines that are empty or start with "#" are skipped; a malformed line throws
-// std::runtime_error naming the line.
+// std::runtime_error (kv::RuntimeError for a faulty structure) naming the line.
 std::vector<TableDef> parseTables(const std::string& text);
 std::vector<IndexDef> parseIndexes(const std::string& text);
-
-// RFC 4180 records: fields separated by commas, quoted fields may hold commas,
-// doubled quotes and line breaks.
-std::vector<std::vector<std::string>> parseCsv(const std::string& text);
 
 }  // namespace demo

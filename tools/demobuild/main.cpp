@@ -8,9 +8,9 @@
 #include <stdexcept>
 
 #include "demodata.h"
-#include "platform/date.h"
 #include "platform/error.h"
 #include "platform/expr/expr.h"
+#include "platform/table/importer.h"
 #include "platform/table/table.h"
 
 namespace {
@@ -25,47 +25,9 @@ std::string readFile(const std::string& path) {
 
 std::string baseOf(const std::string& file) { return file.substr(0, file.rfind('.')); }
 
-kv::Value fieldValue(const kv::FieldInfo& f, const std::string& text, const std::string& where) {
-  switch (f.type) {
-    case 'C': return kv::Value::str(text);
-    case 'N': return kv::Value::num(text.empty() ? 0 : std::stod(text), f.len, f.dec);
-    case 'D': {
-      if (text.empty()) return kv::Value::date(0);
-      auto day = kv::julianFromDtos(text);
-      if (!day) throw std::runtime_error(where + ": bad date " + text);
-      return kv::Value::date(*day);
-    }
-    case 'L': return kv::Value::logical(text == "T" || text == "t" || text == "Y" || text == "y");
-    case 'M': {
-      // Memo lines end in CR LF, as the runtime's memo editor writes them.
-      std::string memo;
-      for (char c : text) memo += c == '\n' ? std::string("\r\n") : std::string(1, c);
-      return kv::Value::memo(memo);
-    }
-  }
-  throw std::runtime_error(where + ": unsupported field type");
-}
-
 void buildTable(const demo::TableDef& t, const std::string& src, const std::string& out) {
   const std::string csvPath = src + baseOf(t.file) + ".csv";
-  auto rows = demo::parseCsv(readFile(csvPath));
-  if (rows.empty()) throw std::runtime_error(csvPath + ": no header row");
-  kv::DBCREATE(out + t.file, t.fields);
-  kv::DBUSEAREA(true, "", out + t.file, "", false, false);
-  std::vector<int> pos;
-  for (const std::string& name : rows[0]) {
-    int p = kv::FIELDPOS(name);
-    if (!p) throw std::runtime_error(csvPath + ": no field " + name + " in " + t.file);
-    pos.push_back(p);
-  }
-  for (size_t r = 1; r < rows.size(); ++r) {
-    const std::string where = csvPath + " record " + std::to_string(r);
-    if (rows[r].size() != pos.size()) throw std::runtime_error(where + ": wrong number of fields");
-    kv::DBAPPEND();
-    for (size_t i = 0; i < pos.size(); ++i)
-      kv::FIELDPUT(pos[i], fieldValue(*kv::fieldInfo(pos[i]), rows[r][i], where));
-  }
-  kv::DBCLOSEARE();
+  kv::table::importTable(out + t.file, t.fields, readFile(csvPath), csvPath);
 }
 
 void buildIndex(const demo::IndexDef& d, const std::string& out) {

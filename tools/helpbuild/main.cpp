@@ -12,6 +12,7 @@
 
 #include "platform/error.h"
 #include "platform/table/table.h"
+#include "platform/text.h"
 
 namespace fs = std::filesystem;
 
@@ -58,8 +59,7 @@ Topic readTopic(const fs::path& file) {
   std::vector<std::string> lines;
   for (std::string line; std::getline(in, line);) {
     if (!line.empty() && line.back() == '\r') line.pop_back();
-    while (!line.empty() && line.back() == ' ') line.pop_back();
-    lines.push_back(line);
+    lines.push_back(kv::text::trimRight(line));
   }
   Topic t;
   t.key = file.stem().string();

@@ -2,7 +2,7 @@
 // setting itself lives in console.cpp.
 #include "platform/console/console.h"
 
-#include <cctype>
+#include "platform/text.h"
 
 namespace kv::console {
 namespace {
@@ -13,10 +13,10 @@ constexpr int kBlue = 1, kGreen = 2, kRed = 4;
 // unreadable side. '+', '*' and blanks were removed by the caller.
 int parseHalf(std::string_view s) {
   if (s.empty()) return 0;
-  if (std::isdigit(static_cast<unsigned char>(s[0]))) {
+  if (text::isDigit(s[0])) {
     int n = 0;
     for (char c : s) {
-      if (!std::isdigit(static_cast<unsigned char>(c))) return -1;
+      if (!text::isDigit(c)) return -1;
       n = n * 10 + (c - '0');
       if (n > 15) return -1;
     }
@@ -24,7 +24,7 @@ int parseHalf(std::string_view s) {
   }
   int v = 0;
   for (char c : s) {
-    switch (std::toupper(static_cast<unsigned char>(c))) {
+    switch (text::upper(c)) {
       case 'N': break;
       case 'B': v |= kBlue; break;
       case 'G': v |= kGreen; break;
@@ -46,7 +46,7 @@ std::optional<Attr> parseColor(std::string_view text) {
   for (char c : text) {
     if (c == ' ' || c == '\t') continue;
     any = true;
-    char u = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    char u = text::upper(c);
     if (c == '+') bright = true;
     else if (c == '*') blink = true;
     else if (c == '/') {

@@ -113,6 +113,54 @@ int dispCount();
 // Sends every pending change to the terminal now (outside a batch only).
 void flush();
 
+// ---- scopes -------------------------------------------------------------
+// Each puts console state back when its scope ends, however it ends (an
+// exception included): a failure never leaves a batch open, a region drawn over
+// or the cursor hidden.
+
+// An output batch: dispBegin() now, dispEnd() when the scope ends.
+class DispBatch {
+ public:
+  DispBatch() { dispBegin(); }
+  ~DispBatch() { dispEnd(); }
+  DispBatch(const DispBatch&) = delete;
+  DispBatch& operator=(const DispBatch&) = delete;
+};
+
+// The cursor in `shape` (SC_NONE hides it) until the scope ends, then the
+// shape it had before.
+class CursorScope {
+ public:
+  explicit CursorScope(int shape) : previous_(setCursor(shape)) {}
+  ~CursorScope() { setCursor(previous_); }
+  CursorScope(const CursorScope&) = delete;
+  CursorScope& operator=(const CursorScope&) = delete;
+
+ private:
+  int previous_;
+};
+
+// A screen region and the cursor position, saved now and put back (and sent to
+// the terminal) when the scope ends.
+class SavedScreen {
+ public:
+  SavedScreen(int top, int left, int bottom, int right)
+      : top_(top), left_(left), bottom_(bottom), right_(right), image_(saveScreen(top, left, bottom, right)),
+        row_(row()), col_(col()) {}
+  ~SavedScreen() {
+    restScreen(top_, left_, bottom_, right_, image_);
+    setPos(row_, col_);
+    flush();
+  }
+  SavedScreen(const SavedScreen&) = delete;
+  SavedScreen& operator=(const SavedScreen&) = delete;
+
+ private:
+  int top_, left_, bottom_, right_;
+  std::string image_;
+  int row_, col_;
+};
+
 // ---- keyboard -----------------------------------------------------------
 int inkey();                 // next key or 0 at once
 int inkeyWait();             // waits for a key

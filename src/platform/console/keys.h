@@ -45,5 +45,7 @@ constexpr int ctrlFKey(int n) { return n <= 10 ? -19 - n : -44 - (n - 11); }
 constexpr int altFKey(int n) { return n <= 10 ? -29 - n : -46 - (n - 11); }
 // Alt with a letter (either case) or a digit; 0 for any other character.
 int altKey(char c);
+// A key that types a character: codes 32 to 255 except Ctrl-Backspace.
+constexpr bool isDataKey(int k) { return k >= 32 && k <= 255 && k != K_CTRL_BS; }
 
 }  // namespace kv::console

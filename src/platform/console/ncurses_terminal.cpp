@@ -19,6 +19,7 @@
 #include "platform/console/cp437.h"
 #include "platform/console/key_decoder.h"
 #include "platform/error.h"
+#include "platform/os/signals.h"
 
 namespace kv::console {
 namespace {
@@ -26,8 +27,7 @@ namespace {
 // How long the rest of an escape sequence may take before a lone Esc is assumed.
 constexpr int kEscDelayMs = 25;
 
-constexpr int kFatalSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGSEGV,
-                                 SIGABRT, SIGBUS, SIGFPE, SIGILL};
+using kv::os::kFatalSignals;
 
 // What the signal handlers need, kept in plain storage they can use safely.
 struct SignalState {
@@ -55,8 +55,8 @@ void onFatal(int sig) {
     g_sig.active = false;
     restoreTty();
   }
-  signal(sig, SIG_DFL);
-  raise(sig);
+  for (size_t i = 0; i < std::size(kFatalSignals); ++i)
+    if (kFatalSignals[i] == sig) kv::os::passOnSignal(sig, g_sig.oldFatal[i]);
 }
 
 void onWinch(int) {

@@ -1,6 +1,6 @@
 #include "platform/expr/data.h"
 
-#include "platform/date.h"
+#include "platform/table/codec.h"
 
 namespace kv::expr {
 
@@ -35,43 +35,9 @@ void setDataSource(std::shared_ptr<DataSource> source) {
 
 DataSource* dataSource() { return state.source.get(); }
 
-double parseStoredNumber(std::string_view raw) {
-  size_t i = 0;
-  while (i < raw.size() && raw[i] == ' ') ++i;
-  bool neg = false;
-  if (i < raw.size() && (raw[i] == '-' || raw[i] == '+')) neg = raw[i++] == '-';
-  double v = 0;
-  for (; i < raw.size() && raw[i] >= '0' && raw[i] <= '9'; ++i) v = v * 10 + (raw[i] - '0');
-  if (i < raw.size() && (raw[i] == '.' || raw[i] == ',')) {
-    double scale = 1;
-    long frac = 0;
-    for (++i; i < raw.size() && raw[i] >= '0' && raw[i] <= '9'; ++i) {
-      if (scale < 1e17) {
-        frac = frac * 10 + (raw[i] - '0');
-        scale *= 10;
-      }
-    }
-    v += frac / scale;
-  }
-  return neg ? -v : v;
-}
-
 Value readField(DataSource& src, int n, const FieldInfo& info) {
-  std::string_view raw = src.fieldRaw(n);
-  switch (info.type) {
-    case 'N':
-    case 'F': return Value::num(parseStoredNumber(raw), info.len, info.dec);
-    case 'D': {
-      auto jd = julianFromDtos(std::string(raw));
-      return Value::date(jd ? *jd : 0);
-    }
-    case 'L': {
-      char c = raw.empty() ? ' ' : raw[0];
-      return Value::logical(c == 'T' || c == 't' || c == 'Y' || c == 'y');
-    }
-    case 'M': return src.fieldGet(n);
-    default: return Value::str(std::string(raw));
-  }
+  if (info.type == 'M') return src.fieldGet(n);
+  return table::decodeField(src.fieldRaw(n), info.type, info.len, info.dec);
 }
 
 }  // namespace kv::expr

@@ -36,10 +36,9 @@ class DataSource {
 void setDataSource(std::shared_ptr<DataSource> source);
 DataSource* dataSource();
 
-// Reads field n of the current area as a value: C text, N number with the
-// field's width and decimals, D date, L logical, M memo text.
+// Reads field n of the current area as a value, from a view of its stored bytes
+// through the table engine's codec (table::decodeField), so that a field reads
+// the same by name and through FIELDGET(); M fields through fieldGet.
 Value readField(DataSource& src, int n, const FieldInfo& info);
-// A numeric field's stored bytes as a double (blanks read 0).
-double parseStoredNumber(std::string_view raw);
 
 }  // namespace kv::expr

@@ -7,6 +7,7 @@
 #include "platform/expr/expr.h"
 #include "platform/expr/func_common.h"
 #include "platform/table/table.h"
+#include "platform/text.h"
 
 namespace kv::expr {
 
@@ -42,12 +43,7 @@ Value fDeleted(Args) { return Value::logical(DELETED()); }
 Value fAlias(Args a) { return text(ALIAS(optInt(a, 0, 0))); }
 Value fSelect(Args a) {
   if (arg(a, 0).isText()) {
-    std::string name = arg(a, 0).text();
-    size_t b = name.find_first_not_of(' '), e = name.find_last_not_of(' ');
-    name = b == std::string::npos ? "" : name.substr(b, e - b + 1);
-    for (char& c : name)
-      if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 32);
-    return count(SELECT(name));
+    return count(SELECT(text::upper(text::trim(arg(a, 0).text()))));
   }
   return count(SELECT());
 }

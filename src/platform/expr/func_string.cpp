@@ -8,6 +8,7 @@
 #include "platform/expr/node.h"
 #include "platform/expr/settings.h"
 #include "platform/expr/textform.h"
+#include "platform/text.h"
 
 namespace kv::expr {
 
@@ -15,19 +16,9 @@ namespace {
 
 using Args = std::span<const Value>;
 
-bool isLeadSpace(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
-char up(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 32) : c; }
-char low(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c + 32) : c; }
-
-std::string rtrim(const std::string& s) {
-  size_t e = s.find_last_not_of(' ');
-  return e == std::string::npos ? std::string() : s.substr(0, e + 1);
-}
-std::string ltrim(const std::string& s) {
-  size_t b = 0;
-  while (b < s.size() && isLeadSpace(s[b])) ++b;
-  return s.substr(b);
-}
+// LTRIM() removes tabs and line ends too; TRIM() only blanks.
+constexpr std::string_view kLeadSpace = " \t\r\n";
+std::string ltrim(const std::string& s) { return text::trimLeft(s, kLeadSpace); }
 
 Value fLen(Args a) {
   const Value& v = arg(a, 0);
@@ -78,20 +69,16 @@ Value fRat(Args a) {
 }
 
 Value fUpper(Args a) {
-  std::string s = textArg(a, 0, 1102, "UPPER");
-  for (char& c : s) c = up(c);
-  return text(std::move(s));
+  return text(text::upper(textArg(a, 0, 1102, "UPPER")));
 }
 
 Value fLower(Args a) {
-  std::string s = textArg(a, 0, 1103, "LOWER");
-  for (char& c : s) c = low(c);
-  return text(std::move(s));
+  return text(text::lower(textArg(a, 0, 1103, "LOWER")));
 }
 
-Value fTrim(Args a) { return text(rtrim(textArg(a, 0, 1100, "TRIM"))); }
+Value fTrim(Args a) { return text(text::trimRight(textArg(a, 0, 1100, "TRIM"))); }
 Value fLtrim(Args a) { return text(ltrim(textArg(a, 0, 1101, "LTRIM"))); }
-Value fAlltrim(Args a) { return text(rtrim(ltrim(textArg(a, 0, 2022, "ALLTRIM")))); }
+Value fAlltrim(Args a) { return text(text::trimRight(ltrim(textArg(a, 0, 2022, "ALLTRIM")))); }
 
 // The text PADR/PADL/PADC pad: numbers without leading blanks, dates as DTOC().
 bool padSource(const Value& v, std::string& out) {
@@ -202,7 +189,7 @@ Value fEmpty(Args a) {
   switch (v.type()) {
     case Type::Nil: return Value::logical(true);
     case Type::Text:
-      return Value::logical(std::all_of(v.text().begin(), v.text().end(), isLeadSpace));
+      return Value::logical(v.text().find_first_not_of(kLeadSpace) == std::string::npos);
     case Type::Number: return Value::logical(v.toDouble() == 0);
     case Type::Date: return Value::logical(v.dateValue().empty());
     case Type::Logical: return Value::logical(!v.logicalValue());

@@ -1,8 +1,7 @@
 #include "platform/expr/lexer.h"
 
-#include <cctype>
-
 #include "platform/error.h"
+#include "platform/text.h"
 
 namespace kv::expr {
 
@@ -10,20 +9,16 @@ void syntaxError() { throw RuntimeError(1449, "Syntax error", "&"); }
 
 namespace {
 
-bool isNameStart(char c) { return std::isalpha(static_cast<unsigned char>(c)) || c == '_'; }
-bool isNameChar(char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; }
-bool isDigit(char c) { return c >= '0' && c <= '9'; }
+using text::isDigit;
+using text::upper;
 
-std::string upper(std::string_view s) {
-  std::string out(s);
-  for (char& c : out) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  return out;
-}
+bool isNameStart(char c) { return text::isLetter(c) || c == '_'; }
+bool isNameChar(char c) { return text::isLetter(c) || isDigit(c) || c == '_'; }
 
 // A dotted word at text[i] ('.T.', '.AND.' ...): its upper-case letters and length.
 bool dottedWord(std::string_view text, size_t i, std::string& word, size_t& len) {
   size_t j = i + 1;
-  while (j < text.size() && std::isalpha(static_cast<unsigned char>(text[j]))) ++j;
+  while (j < text.size() && text::isLetter(text[j])) ++j;
   if (j == i + 1 || j >= text.size() || text[j] != '.') return false;
   word = upper(text.substr(i + 1, j - i - 1));
   len = j - i + 1;

@@ -1,5 +1,7 @@
 #include "platform/expr/library.h"
 
+#include "platform/text.h"
+
 #include <map>
 
 namespace kv::expr {
@@ -12,10 +14,7 @@ struct LibraryState {
 LibraryState state;
 
 std::string key(std::string_view name) {
-  std::string k(name.substr(0, 10));
-  for (char& c : k)
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 32);
-  return k;
+  return text::upper(name.substr(0, 10));
 }
 
 void loadStandard() {

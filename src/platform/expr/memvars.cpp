@@ -1,5 +1,7 @@
 #include "platform/expr/memvars.h"
 
+#include "platform/text.h"
+
 #include <unordered_map>
 
 namespace kv::expr {
@@ -13,10 +15,7 @@ MemvarState state;
 }  // namespace
 
 std::string memvarKey(std::string_view name) {
-  std::string key(name.substr(0, 10));
-  for (char& c : key)
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 32);
-  return key;
+  return text::upper(name.substr(0, 10));
 }
 
 void setMemvar(std::string_view name, Value value) { state.vars[memvarKey(name)] = std::move(value); }

@@ -4,6 +4,7 @@
 
 #include "platform/expr/func_common.h"
 #include "platform/expr/memvars.h"
+#include "platform/text.h"
 
 namespace kv::expr {
 
@@ -17,16 +18,6 @@ CallDepth calls;
 constexpr int kMaxCallDepth = 64;
 
 [[noreturn]] void noVariable(const std::string& name) { throw RuntimeError(1003, "Variable does not exist", name); }
-
-std::string upperTrimmed(const std::string& s) {
-  size_t b = s.find_first_not_of(' ');
-  if (b == std::string::npos) return {};
-  size_t e = s.find_last_not_of(' ');
-  std::string out = s.substr(b, e - b + 1);
-  for (char& c : out)
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 32);
-  return out;
-}
 
 }  // namespace
 
@@ -103,7 +94,7 @@ int AliasScoped::area(Frame& f) const {
     return a;
   }
   if (!v.isText()) argError(1065, "->");
-  std::string name = upperTrimmed(v.text());
+  std::string name = text::upper(text::trim(v.text()));
   int a = src.areaOfAlias(name);
   if (a == 0) throw RuntimeError(1002, "Alias does not exist", name);
   return a;

@@ -6,72 +6,9 @@
 
 #include "platform/date.h"
 #include "platform/expr/settings.h"
+#include "platform/table/codec.h"
 
 namespace kv::expr {
-
-namespace {
-
-// The magnitude of `value` rounded at `decimals` places, as the digits of the
-// integer part (at least "0") and exactly `decimals` fraction digits. Works on
-// the 15 significant decimal digits of the double so that 2.345 rounds as the
-// decimal number it was written as.
-void roundedDigits(double value, int decimals, std::string& intPart, std::string& fracPart) {
-  char buf[48];
-  std::snprintf(buf, sizeof buf, "%.14e", std::fabs(value));
-  std::string digits;
-  digits.reserve(16);
-  digits += buf[0];
-  digits.append(buf + 2, 14);
-  int pointAt = std::atoi(buf + 17) + 1;  // digits before the decimal point
-  int keep = pointAt + decimals;
-  if (keep < 0) {
-    digits.clear();
-  } else if (keep < static_cast<int>(digits.size())) {
-    bool up = digits[keep] >= '5';
-    digits.resize(keep);
-    if (up) {
-      int i = keep - 1;
-      while (i >= 0 && digits[i] == '9') digits[i--] = '0';
-      if (i >= 0) {
-        ++digits[i];
-      } else {
-        digits.insert(digits.begin(), '1');
-        ++pointAt;
-      }
-    }
-  }
-  // digits now holds the leading significant digits; place them around the point.
-  intPart.clear();
-  fracPart.clear();
-  for (int i = 0; i < pointAt; ++i) intPart += i < static_cast<int>(digits.size()) ? digits[i] : '0';
-  for (int i = 0; i < decimals; ++i) {
-    int at = pointAt + i;
-    fracPart += (at >= 0 && at < static_cast<int>(digits.size())) ? digits[at] : '0';
-  }
-  size_t nz = intPart.find_first_not_of('0');
-  intPart = nz == std::string::npos ? "0" : intPart.substr(nz);
-}
-
-bool allZero(const std::string& intPart, const std::string& fracPart) {
-  return intPart == "0" && fracPart.find_first_not_of('0') == std::string::npos;
-}
-
-}  // namespace
-
-std::string fixedText(double value, int decimals) {
-  if (decimals < 0) decimals = 0;
-  if (!std::isfinite(value)) return std::string();
-  std::string ip, fp;
-  roundedDigits(value, decimals, ip, fp);
-  std::string out;
-  if (value < 0 && !allZero(ip, fp)) out += '-';
-  out += ip;
-  if (decimals > 0) {
-    out += '.';
-    out += fp;
-  }
-  return out;
-}
 
 double significantValue(double value) {
   if (!std::isfinite(value)) return value;
@@ -84,14 +21,14 @@ double roundHalfAway(double value, int decimals) {
   if (!std::isfinite(value)) return value;
   if (decimals < 0) {
     double p = std::pow(10.0, -decimals);
-    return std::strtod(fixedText(value / p, 0).c_str(), nullptr) * p;
+    return std::strtod(table::fixedText(value / p, 0).c_str(), nullptr) * p;
   }
-  return std::strtod(fixedText(value, decimals).c_str(), nullptr);
+  return std::strtod(table::fixedText(value, decimals).c_str(), nullptr);
 }
 
 std::string strOf(double value, int width, int decimals) {
   if (width < 0) width = 0;
-  const std::string body = fixedText(value, decimals);
+  const std::string body = table::fixedText(value, decimals);
   if (body.empty() || static_cast<int>(body.size()) > width) return std::string(width, '*');
   return std::string(width - body.size(), ' ') + body;
 }
@@ -101,7 +38,7 @@ std::string strOf(const Number& n) {
   // its digits need.
   std::string shown = strOf(n.value, n.width, n.decimals);
   if (!shown.empty() && shown.find_first_not_of('*') == std::string::npos) {
-    std::string body = fixedText(n.value, n.decimals);
+    std::string body = table::fixedText(n.value, n.decimals);
     if (!body.empty()) return body;
   }
   return shown;

@@ -1,5 +1,6 @@
 // The default text form of values: what STR(), DTOC() and an unformatted browse
-// cell or @SAY show. Numbers round half away from zero and overflow to "*";
+// cell or @SAY show. Numbers round as table::fixedText does (codec.h), the
+// rounding the table engine stores, and overflow to "*";
 // dates follow the current SET DATE / SET CENTURY settings (settings.h).
 #pragma once
 
@@ -19,8 +20,6 @@ std::string strOf(double value, int width, int decimals);
 // The value cut to the 15 significant decimal digits the text forms show, so
 // that 1.9999999999999998 counts as 2 where the whole part matters.
 double significantValue(double value);
-// The number rounded to `decimals` places with no padding ("-1.50", "0").
-std::string fixedText(double value, int decimals);
 // The number rounded to `decimals` places half away from zero, as a double.
 double roundHalfAway(double value, int decimals);
 

@@ -4,14 +4,13 @@
 
 #include "platform/error.h"
 #include "platform/expr/textform.h"
+#include "platform/text.h"
 
 namespace kv::expr {
 
 namespace {
 
 [[noreturn]] void argumentError() { throw RuntimeError(1122, "Argument error", "TRANSFORM"); }
-
-char upperAscii(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 32) : c; }
 
 bool isNumDigitPos(char c) { return c == '9' || c == '#' || c == '$' || c == '*'; }
 
@@ -141,12 +140,12 @@ std::string transformText(const std::string& value, const Picture& p) {
   if (tmpl.empty()) {
     out = value;
     if (p.upper)
-      for (char& c : out) c = upperAscii(c);
+      for (char& c : out) c = text::upper(c);
   } else {
     out.reserve(tmpl.size());
     size_t vi = 0;
     for (char t : tmpl) {
-      char tu = upperAscii(t);
+      char tu = text::upper(t);
       bool copies = tu == 'A' || tu == 'N' || tu == 'X' || tu == '9' || tu == '#' || tu == 'L' ||
                     tu == '!' || tu == 'Y';
       if (!p.insertLiterals && vi >= value.size()) break;
@@ -161,7 +160,7 @@ std::string transformText(const std::string& value, const Picture& p) {
       }
       char c = value[vi++];
       if (tu == 'Y') c = (c == 'Y' || c == 'y' || c == 'T' || c == 't') ? 'Y' : 'N';
-      else if (tu == '!' || p.upper) c = upperAscii(c);
+      else if (tu == '!' || p.upper) c = text::upper(c);
       out += c;
     }
   }
@@ -173,7 +172,7 @@ std::string transformText(const std::string& value, const Picture& p) {
 
 std::string transformLogical(bool b, const Picture& p) {
   auto letter = [b](char t) {
-    char tu = upperAscii(t);
+    char tu = text::upper(t);
     if (tu == 'L' || tu == '#') return b ? 'T' : 'F';
     if (tu == 'Y') return b ? 'Y' : 'N';
     return t;
@@ -215,7 +214,7 @@ Picture parsePicture(std::string_view picture) {
   }
   size_t i = 1;
   while (i < picture.size() && picture[i] != ' ') {
-    char c = upperAscii(picture[i++]);
+    char c = text::upper(picture[i++]);
     p.functions += c;
     switch (c) {
       case '!': p.upper = true; break;

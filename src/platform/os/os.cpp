@@ -1,39 +1,23 @@
 #include "platform/os/os.h"
 
 #include <dirent.h>
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
-#include <cerrno>
 #include <cstdlib>
-#include <cstring>
 
 #include "platform/error.h"
+#include "platform/os/atomic_file.h"
+#include "platform/text.h"
 
 namespace kv::os {
 
 namespace {
 
-char upper(char c) { return (c >= 'a' && c <= 'z') ? char(c - 'a' + 'A') : c; }
-
-bool equalNoCase(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i)
-    if (upper(a[i]) != upper(b[i])) return false;
-  return true;
-}
-
-bool lessNoCase(const std::string& a, const std::string& b) {
-  size_t n = std::min(a.size(), b.size());
-  for (size_t i = 0; i < n; ++i) {
-    unsigned char x = upper(a[i]), y = upper(b[i]);
-    if (x != y) return x < y;
-  }
-  if (a.size() != b.size()) return a.size() < b.size();
-  return a < b;
-}
+using text::equalNoCase;
+using text::lessNoCase;
+using text::upper;
 
 bool isRegular(const std::string& path) {
   struct stat st;
@@ -52,10 +36,6 @@ std::vector<std::string> regularFiles(const std::string& dir) {
   }
   ::closedir(d);
   return out;
-}
-
-[[noreturn]] void fail(const std::string& path, const std::string& what) {
-  throw RuntimeError(0, path + ": " + what, path, "OS");
 }
 
 }  // namespace
@@ -133,38 +113,9 @@ std::string programDir() {
 }
 
 void replaceFile(const std::string& path, std::string_view content, bool flush) {
-  std::string tmp = dirName(path) + "." + baseName(path) + ".XXXXXX";
-  int fd = ::mkstemp(tmp.data());
-  if (fd < 0) fail(path, std::string("cannot create a temporary file: ") + std::strerror(errno));
-  auto abandon = [&](const char* what) {
-    int err = errno;
-    ::close(fd);
-    ::unlink(tmp.c_str());
-    fail(path, std::string(what) + ": " + std::strerror(err));
-  };
-  size_t done = 0;
-  while (done < content.size()) {
-    ssize_t w = ::write(fd, content.data() + done, content.size() - done);
-    if (w < 0) {
-      if (errno == EINTR) continue;
-      abandon("write failed");
-    }
-    done += size_t(w);
-  }
-  // Keep the permissions of the file being replaced; new files get 0644.
-  struct stat st;
-  ::fchmod(fd, ::stat(path.c_str(), &st) == 0 ? (st.st_mode & 07777) : 0644);
-  if (flush && ::fsync(fd) != 0) abandon("flush failed");
-  if (::close(fd) != 0) {
-    int err = errno;
-    ::unlink(tmp.c_str());
-    fail(path, std::string("close failed: ") + std::strerror(err));
-  }
-  if (::rename(tmp.c_str(), path.c_str()) != 0) {
-    int err = errno;
-    ::unlink(tmp.c_str());
-    fail(path, std::string("rename failed: ") + std::strerror(err));
-  }
+  AtomicFile file(path);
+  file.write(content);
+  file.commit(flush);
 }
 
 }  // namespace kv::os

@@ -40,10 +40,9 @@ std::string dirName(const std::string& path);
 // Last component of a path.
 std::string baseName(const std::string& path);
 
-// Replaces `path` with `content`: writes a temporary file in the same directory,
-// flushes it to disk (unless flush is false, for files that can be rebuilt) and
-// renames it over the old file. On failure the old file is left as it was and
-// kv::RuntimeError names the file and the reason.
+// Replaces `path` with `content` through an AtomicFile (atomic_file.h), flushed
+// to disk unless flush is false (for files that can be rebuilt). On failure the
+// old file is left as it was and kv::RuntimeError names the file and the reason.
 void replaceFile(const std::string& path, std::string_view content, bool flush = true);
 
 }  // namespace kv::os

@@ -7,6 +7,7 @@
 #include "platform/error.h"
 #include "platform/os/os.h"
 #include "platform/table/codec.h"
+#include "platform/text.h"
 
 namespace kv {
 
@@ -79,18 +80,8 @@ void goPhantom(Area& a) {
 
 namespace {
 
-std::string upper(std::string s) {
-  for (char& c : s)
-    if (c >= 'a' && c <= 'z') c = char(c - 'a' + 'A');
-  return s;
-}
-
-std::string trimmed(std::string_view s) {
-  size_t b = 0, e = s.size();
-  while (b < e && s[b] == ' ') ++b;
-  while (e > b && s[e - 1] == ' ') --e;
-  return std::string(s.substr(b, e - b));
-}
+using text::upper;
+std::string trimmed(std::string_view s) { return text::trim(s); }
 
 // Adds ext when the last path component has no extension.
 std::string withExtension(const std::string& file, const char* ext) {
@@ -302,10 +293,14 @@ Value FIELDBLOCK(const std::string& name) { return FIELDPOS(name) ? fieldBlock(n
 
 // ---- Creating and appending -----------------------------------------------------
 
-void DBCREATE(const std::string& file, const std::vector<FieldSpec>& structure) {
+std::string table::createPath(const std::string& file) {
   std::string path = withExtension(file, ".DBF");
   if (auto existing = os::findFile(path)) path = *existing;
-  DbfFile::create(path, structure);
+  return path;
+}
+
+void DBCREATE(const std::string& file, const std::vector<FieldSpec>& structure) {
+  DbfFile::create(createPath(file), structure);
 }
 
 void DBCREATE(const std::string& file, const Value& structure) {

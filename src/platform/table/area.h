@@ -72,4 +72,8 @@ void syncRelations(Area& a);
 // Puts a on its phantom record.
 void goPhantom(Area& a);
 
+// The path DBCREATE writes for `file`: ".DBF" added when there is no extension,
+// an existing file of another letter case replaced rather than duplicated.
+std::string createPath(const std::string& file);
+
 }  // namespace kv::table

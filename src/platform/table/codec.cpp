@@ -2,41 +2,83 @@
 
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 
 #include "platform/date.h"
 #include "platform/error.h"
+#include "platform/text.h"
 
 namespace kv::table {
 
 namespace {
+
 [[noreturn]] void typeError(const char* what) { throw RuntimeError(1020, "Data type error", what, "DBFNTX"); }
+
+// The magnitude of `value` rounded at `decimals` places, as the digits of the
+// integer part (at least "0") and exactly `decimals` fraction digits. Works on
+// the 15 significant decimal digits of the double so that 2.345 rounds as the
+// decimal number it was written as.
+void roundedDigits(double value, int decimals, std::string& intPart, std::string& fracPart) {
+  char buf[48];
+  std::snprintf(buf, sizeof buf, "%.14e", std::fabs(value));
+  std::string digits;
+  digits.reserve(16);
+  digits += buf[0];
+  digits.append(buf + 2, 14);
+  int pointAt = std::atoi(buf + 17) + 1;  // digits before the decimal point
+  int keep = pointAt + decimals;
+  if (keep < 0) {
+    digits.clear();
+  } else if (keep < static_cast<int>(digits.size())) {
+    bool up = digits[keep] >= '5';
+    digits.resize(keep);
+    if (up) {
+      int i = keep - 1;
+      while (i >= 0 && digits[i] == '9') digits[i--] = '0';
+      if (i >= 0) {
+        ++digits[i];
+      } else {
+        digits.insert(digits.begin(), '1');
+        ++pointAt;
+      }
+    }
+  }
+  // digits now holds the leading significant digits; place them around the point.
+  intPart.clear();
+  fracPart.clear();
+  for (int i = 0; i < pointAt; ++i) intPart += i < static_cast<int>(digits.size()) ? digits[i] : '0';
+  for (int i = 0; i < decimals; ++i) {
+    int at = pointAt + i;
+    fracPart += (at >= 0 && at < static_cast<int>(digits.size())) ? digits[at] : '0';
+  }
+  size_t nz = intPart.find_first_not_of('0');
+  intPart = nz == std::string::npos ? "0" : intPart.substr(nz);
+}
+
+bool allZero(const std::string& intPart, const std::string& fracPart) {
+  return intPart == "0" && fracPart.find_first_not_of('0') == std::string::npos;
+}
+
 }  // namespace
+
+std::string fixedText(double value, int decimals) {
+  if (decimals < 0) decimals = 0;
+  if (!std::isfinite(value)) return std::string();
+  std::string ip, fp;
+  roundedDigits(value, decimals, ip, fp);
+  std::string out;
+  if (value < 0 && !allZero(ip, fp)) out += '-';
+  out += ip;
+  if (decimals > 0) {
+    out += '.';
+    out += fp;
+  }
+  return out;
+}
 
 std::string formatNumber(double value, int len, int dec) {
   if (len <= 0) return {};
-  dec = dec < 0 ? 0 : dec > 18 ? 18 : dec;
-  std::string out;
-  if (std::isfinite(value)) {
-    double scale = std::pow(10.0, dec);
-    // Rounded on the 15 significant digits the value carries: a nudge upwards
-    // would turn 543174785652894 into ...895.
-    char sig[48];
-    std::snprintf(sig, sizeof sig, "%.14e", std::fabs(value));
-    double r = std::round(std::strtod(sig, nullptr) * scale);
-    bool negative = value < 0 && r != 0;
-    char buf[400];
-    if (r < 9.0e15) {
-      long long whole = static_cast<long long>(r);
-      long long p = static_cast<long long>(scale);
-      if (dec > 0)
-        std::snprintf(buf, sizeof buf, "%s%lld.%0*lld", negative ? "-" : "", whole / p, int(dec & 31), whole % p);
-      else
-        std::snprintf(buf, sizeof buf, "%s%lld", negative ? "-" : "", whole);
-    } else {
-      std::snprintf(buf, sizeof buf, "%.*f", dec, negative ? -std::fabs(value) : std::fabs(value));
-    }
-    out = buf;
-  }
+  std::string out = fixedText(value, dec < 0 ? 0 : dec > 18 ? 18 : dec);
   if (out.empty() || int(out.size()) > len) return std::string(size_t(len), '*');
   return std::string(size_t(len) - out.size(), ' ') + out;
 }
@@ -46,15 +88,19 @@ double parseNumber(std::string_view s) {
   while (i < s.size() && s[i] == ' ') ++i;
   bool negative = false;
   if (i < s.size() && (s[i] == '-' || s[i] == '+')) negative = s[i++] == '-';
-  double v = 0;
+  double whole = 0;
   bool digits = false;
-  while (i < s.size() && s[i] >= '0' && s[i] <= '9') v = v * 10 + (s[i++] - '0'), digits = true;
+  while (i < s.size() && text::isDigit(s[i])) whole = whole * 10 + (s[i++] - '0'), digits = true;
+  // The fraction's digits are gathered as one integer and divided once, so
+  // that "0.07" reads as the double nearest to 0.07.
+  uint64_t frac = 0;
+  double scale = 1;
   if (i < s.size() && s[i] == '.') {
-    ++i;
-    double scale = 0.1;
-    while (i < s.size() && s[i] >= '0' && s[i] <= '9') v += (s[i++] - '0') * scale, scale /= 10, digits = true;
+    for (++i; i < s.size() && text::isDigit(s[i]); ++i, digits = true)
+      if (scale < 1e18) frac = frac * 10 + uint64_t(s[i] - '0'), scale *= 10;
   }
   if (!digits) return 0;
+  double v = whole + double(frac) / scale;
   return negative ? -v : v;
 }
 

@@ -10,17 +10,25 @@
 
 namespace kv::table {
 
-// STR(value, len, dec): right-aligned, rounded half away from zero; all '*' when
-// too wide. A value that rounds to zero carries no sign.
+// The number rounded half away from zero at `decimals` places, unpadded
+// ("-1.50", "0"; "" for an infinity or NaN). Rounds the decimal number the double
+// stands for (its 15 significant digits), so 2.345 gives "2.35". The one rounding
+// of every number the system stores (here) or shows (STR(), expr/textform.h).
+std::string fixedText(double value, int decimals);
+// A stored N field of len/dec: fixedText right-aligned in len bytes, all '*'
+// when too wide. A value that rounds to zero carries no sign.
 std::string formatNumber(double value, int len, int dec);
-// Reads a stored N field: blanks, one sign, digits, one point and digits; stops
-// at any other byte; no digit at all reads 0.
+// Reads a stored N field as the runtime does: blanks, one sign, digits, one '.'
+// and digits; stops at any other byte (a ',' included: " 12,50" reads 12); no
+// digit at all (blanks, '*') reads 0.
 double parseNumber(std::string_view bytes);
 
 // The stored bytes of a value for a field of type/len/dec; throws
 // "Data type error" when the value's type does not fit the field (M excluded).
 std::string encodeField(const Value& v, char type, int len, int dec);
-// A field's value from its stored bytes (M excluded).
+// A field's value from its stored bytes (M excluded): C the bytes, N the number
+// with the field's width and decimals, D the date (empty unless 8 digits of a
+// real day), L true for T t Y y. The evaluator reads fields through it.
 Value decodeField(std::string_view bytes, char type, int len, int dec);
 
 // The key bytes of a key value for an index of key size k and key decimals dec:

@@ -7,6 +7,8 @@
 #include "platform/error.h"
 #include "platform/os/os.h"
 #include "platform/table/littleendian.h"
+#include "platform/table/tablewriter.h"
+#include "platform/text.h"
 
 namespace kv::table {
 
@@ -14,14 +16,8 @@ namespace {
 
 constexpr size_t kBlockSize = 32 * 1024;
 constexpr size_t kBlockCount = 128;  // 4 MiB of records per table
-constexpr int64_t kMemoBlock = 512;
 
-std::string upperName(std::string_view s) {
-  std::string out(s);
-  for (char& c : out)
-    if (c >= 'a' && c <= 'z') c = char(c - 'a' + 'A');
-  return out;
-}
+}  // namespace
 
 [[noreturn]] void structureError(const std::string& file, const std::string& what) {
   throw RuntimeError(1020, fileLabel(file) + ": " + what, fileLabel(file), "DBFNTX");
@@ -37,8 +33,6 @@ std::string memoPathFor(const std::string& dbfPath, bool forCreate) {
   if (auto found = os::findFile(wanted)) return *found;
   return wanted;
 }
-
-}  // namespace
 
 // ---- DbtFile ----------------------------------------------------------------
 
@@ -134,7 +128,7 @@ void DbfFile::readHeader(bool first) {
     FieldInfo f;
     size_t n = 0;
     while (n < 11 && d[n] != 0) ++n;
-    f.name = upperName(std::string_view(reinterpret_cast<const char*>(d), n));
+    f.name = text::upper(std::string_view(reinterpret_cast<const char*>(d), n));
     f.type = char(d[11]);
     if (f.type >= 'a' && f.type <= 'z') f.type = char(f.type - 'a' + 'A');
     std::string which = "field " + std::to_string(fields.size() + 1) + " (" + f.name + ")";
@@ -340,63 +334,7 @@ std::string DbfFile::writeMemo(std::string_view text) {
 // ---- Creating ---------------------------------------------------------------
 
 void DbfFile::create(const std::string& path, const std::vector<FieldSpec>& specs) {
-  auto bad = [&](const std::string& what) { structureError(path, what); };
-  if (specs.empty()) bad("a table needs at least one field");
-  if (specs.size() > 2046) bad("too many fields");
-  std::vector<FieldInfo> fields;
-  bool memo = false;
-  int offset = 1;
-  for (const auto& s : specs) {
-    FieldInfo f{upperName(s.name), s.type, s.len, s.dec, offset};
-    if (f.type >= 'a' && f.type <= 'z') f.type = char(f.type - 'a' + 'A');
-    bool okName = !f.name.empty() && f.name.size() <= 10 && !(f.name[0] >= '0' && f.name[0] <= '9');
-    for (char c : f.name) okName = okName && ((c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_');
-    if (!okName) bad("invalid field name '" + s.name + "'");
-    for (const auto& g : fields)
-      if (g.name == f.name) bad("field name " + f.name + " used twice");
-    switch (f.type) {
-      case 'C':
-        if (f.len < 1 || f.len > 65535) bad("field " + f.name + ": length must be 1 to 65535");
-        f.dec = 0;
-        break;
-      case 'N':
-        if (f.len < 1 || f.len > 20 || f.dec < 0 || (f.dec > 0 && f.dec > f.len - 2))
-          bad("field " + f.name + ": invalid width or decimals");
-        break;
-      case 'D': f.len = 8, f.dec = 0; break;
-      case 'L': f.len = 1, f.dec = 0; break;
-      case 'M': f.len = 10, f.dec = 0, memo = true; break;
-      default: bad("field " + f.name + ": unknown type '" + std::string(1, s.type) + "'");
-    }
-    offset += f.len;
-    if (offset > 65535) bad("record too long");
-    fields.push_back(f);
-  }
-  size_t headerLen = 32 + 32 * fields.size() + 1;
-  std::string out(headerLen, '\0');
-  Civil c = civilFromJulian(julianToday());
-  out[0] = char(memo ? 0x83 : 0x03);
-  out[1] = char(c.year % 100), out[2] = char(c.month), out[3] = char(c.day);
-  put16(&out[8], unsigned(headerLen));
-  put16(&out[10], unsigned(offset));
-  for (size_t i = 0; i < fields.size(); ++i) {
-    char* d = &out[32 + 32 * i];
-    std::memcpy(d, fields[i].name.data(), fields[i].name.size());
-    d[11] = fields[i].type;
-    if (fields[i].type == 'C') {
-      d[16] = char(fields[i].len & 0xFF), d[17] = char(fields[i].len >> 8);
-    } else {
-      d[16] = char(fields[i].len), d[17] = char(fields[i].dec);
-    }
-  }
-  out[headerLen - 1] = 0x0D;
-  out += '\x1A';
-  if (memo) {
-    std::string dbt(size_t(kMemoBlock), '\0');
-    put32(dbt.data(), 1);
-    os::replaceFile(memoPathFor(path, true), dbt);
-  }
-  os::replaceFile(path, out);
+  TableWriter(path, specs).commit();
 }
 
 }  // namespace kv::table

@@ -16,6 +16,15 @@
 
 namespace kv::table {
 
+// Size of a memo file block; block 0 holds the next free block number.
+inline constexpr int64_t kMemoBlock = 512;
+
+// Throws the error of a faulty table structure, naming the file.
+[[noreturn]] void structureError(const std::string& file, const std::string& what);
+// The memo file beside a table: same base name, extension DBT; an existing one
+// is found in any letter case unless forCreate.
+std::string memoPathFor(const std::string& dbfPath, bool forCreate);
+
 // The memo file of a table: texts in 512-byte blocks, each ended by 0x1A.
 class DbtFile {
  public:
@@ -35,7 +44,8 @@ class DbfFile {
  public:
   // Opens and checks a table; throws naming the file and the fault.
   void open(const std::string& path, bool readOnly, bool shared);
-  // Writes a new empty table (and memo file) to path, replacing any old one.
+  // Writes a new empty table (and memo file) to path, replacing any old one
+  // (through TableWriter, tablewriter.h).
   static void create(const std::string& path, const std::vector<FieldSpec>& fields);
 
   const std::string& label() const { return file_.label(); }

@@ -9,14 +9,12 @@
 
 #include "platform/error.h"
 #include "platform/os/os.h"
+#include "platform/text.h"
 
 namespace kv::table {
 
 std::string fileLabel(const std::string& path) {
-  std::string s = os::baseName(path);
-  for (char& c : s)
-    if (c >= 'a' && c <= 'z') c = char(c - 'a' + 'A');
-  return s;
+  return text::upper(os::baseName(path));
 }
 
 RawFile::~RawFile() {

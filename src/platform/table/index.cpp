@@ -9,6 +9,7 @@
 #include "platform/os/os.h"
 #include "platform/table/area.h"
 #include "platform/table/codec.h"
+#include "platform/text.h"
 
 namespace kv {
 
@@ -44,25 +45,14 @@ void openIndex(Area& a, const std::string& path, KeyFn key) {
 
 // The field a key text names when it is just a character field of this table
 // ("NAME", "alias->NAME"): its stored bytes are the key.
-const FieldInfo* plainCharField(const Area& a, std::string_view text) {
-  auto trim = [](std::string_view s) {
-    while (!s.empty() && s.front() == ' ') s.remove_prefix(1);
-    while (!s.empty() && s.back() == ' ') s.remove_suffix(1);
-    return s;
-  };
-  auto upper = [](std::string_view s) {
-    std::string u(s);
-    for (char& c : u)
-      if (c >= 'a' && c <= 'z') c = char(c - 'a' + 'A');
-    return u;
-  };
-  text = trim(text);
-  if (auto arrow = text.find("->"); arrow != std::string_view::npos) {
-    std::string alias = upper(trim(text.substr(0, arrow)));
+const FieldInfo* plainCharField(const Area& a, std::string_view keyText) {
+  std::string name = text::trim(keyText);
+  if (auto arrow = name.find("->"); arrow != std::string::npos) {
+    std::string alias = text::upper(text::trim(name.substr(0, arrow)));
     if (alias != a.alias && alias != "FIELD" && alias != "_FIELD") return nullptr;
-    text = trim(text.substr(arrow + 2));
+    name = text::trim(name.substr(arrow + 2));
   }
-  int i = a.dbf->fieldIndex(upper(text));
+  int i = a.dbf->fieldIndex(text::upper(name));
   if (i < 0) return nullptr;
   const FieldInfo& f = a.dbf->fields()[size_t(i)];
   return f.type == 'C' ? &f : nullptr;

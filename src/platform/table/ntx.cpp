@@ -1,16 +1,12 @@
 #include "platform/table/ntx.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
-#include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <utility>
 
 #include "platform/error.h"
-#include "platform/os/os.h"
+#include "platform/os/atomic_file.h"
 #include "platform/table/littleendian.h"
 
 namespace kv::table {
@@ -252,22 +248,11 @@ uint32_t NtxFile::record(const NtxCursor& c) const {
 
 namespace {
 
-// A new index file written beside its final name and renamed over it once
-// complete, so that a failed build leaves any old index as it was.
+// A new index file written through an atomic file, so that a failed build
+// leaves any old index as it was. Pages are gathered and written in large pieces.
 class IndexWriter {
  public:
-  explicit IndexWriter(const std::string& path)
-      : path_(path), tmp_(os::dirName(path) + "." + os::baseName(path) + ".XXXXXX") {
-    fd_ = ::mkstemp(tmp_.data());
-    if (fd_ < 0) fail("cannot create a temporary file");
-    buf_.reserve(kFlushAt + size_t(kPage));
-  }
-  ~IndexWriter() {
-    if (fd_ >= 0) ::close(fd_);
-    if (!done_) ::unlink(tmp_.c_str());
-  }
-  IndexWriter(const IndexWriter&) = delete;
-  IndexWriter& operator=(const IndexWriter&) = delete;
+  explicit IndexWriter(const std::string& path) : file_(path) { buf_.reserve(kFlushAt + size_t(kPage)); }
 
   // Appends a zeroed page and returns its offset in the file and its bytes.
   std::pair<uint32_t, char*> newPage() {
@@ -276,43 +261,24 @@ class IndexWriter {
     buf_.resize(buf_.size() + size_t(kPage), '\0');
     return {off, buf_.data() + buf_.size() - size_t(kPage)};
   }
-  // Writes the header page at offset 0 and puts the file in place.
+  // Writes the header page at offset 0 and puts the file in place. An index can
+  // always be rebuilt, so the file is not flushed to disk.
   void finish(const char* header) {
     flush();
-    writeAll(header, size_t(kPage), 0);
-    // Keep the permissions of the index being replaced; new files get 0644.
-    struct stat st;
-    ::fchmod(fd_, ::stat(path_.c_str(), &st) == 0 ? (st.st_mode & 07777) : 0644);
-    int fd = std::exchange(fd_, -1);
-    if (::close(fd) != 0) fail("close failed");
-    if (::rename(tmp_.c_str(), path_.c_str()) != 0) fail("rename failed");
-    done_ = true;
+    file_.writeAt(0, std::string_view(header, size_t(kPage)));
+    file_.commit(false);
   }
 
  private:
   static constexpr size_t kFlushAt = 256 * 1024;
 
   void flush() {
-    writeAll(buf_.data(), buf_.size(), written_);
+    file_.writeAt(written_, buf_);
     written_ += int64_t(buf_.size());
     buf_.clear();
   }
-  void writeAll(const char* data, size_t n, int64_t at) {
-    for (size_t done = 0; done < n;) {
-      ssize_t w = ::pwrite(fd_, data + done, n - done, at + int64_t(done));
-      if (w < 0 && errno == EINTR) continue;
-      if (w < 0) fail("write failed");
-      done += size_t(w);
-    }
-  }
-  [[noreturn]] void fail(const char* what) const {
-    std::string label = fileLabel(path_);
-    throw RuntimeError(0, label + ": " + what + ": " + std::strerror(errno), label, "DBFNTX");
-  }
 
-  std::string path_, tmp_;
-  int fd_ = -1;
-  bool done_ = false;
+  os::AtomicFile file_;
   std::string buf_;
   int64_t written_ = 0;
 };
@@ -394,7 +360,6 @@ void NtxFile::write(const std::string& path, const std::string& keyText, int k, 
   put16(p + 20, unsigned(m / 2));
   std::memcpy(p + 22, keyText.data(), std::min<size_t>(keyText.size(), 255));
   p[278] = unique ? 1 : 0;
-  // An index can always be rebuilt, so the file is not flushed to disk.
   out.finish(p);
 }
 

@@ -1,10 +1,10 @@
 #include "platform/widgets/achoice.h"
 
 #include <algorithm>
-#include <cctype>
 
 #include "platform/console/console.h"
-#include "platform/widgets/keys.h"
+#include "platform/console/keys.h"
+#include "platform/text.h"
 
 namespace kv::widgets {
 namespace {
@@ -53,7 +53,7 @@ class Picker {
     const console::Attr normal = console::colorSlot(1);
     const console::Attr bar = console::colorSlot(2);
     const console::Attr dim = console::colorSlot(5);
-    console::dispBegin();
+    console::DispBatch batch;
     for (int r = 0; r < height_; ++r) {
       int i = first_ + r;
       std::string text = i <= count_ ? items_[i - 1].substr(0, width_) : std::string();
@@ -61,7 +61,6 @@ class Picker {
       console::Attr a = i > count_ ? normal : i == cur_ ? bar : canChoose(i) ? normal : dim;
       console::dispOutAt(top_ + r, left_, text, a);
     }
-    console::dispEnd();
   }
 
   // Movement; each returns false when it ran into the top or the bottom.
@@ -105,10 +104,9 @@ class Picker {
   // letter, case-insensitive, wrapping round to the top; stays if none.
   void letter(int k) {
     if (k < 32 || k > 255) return;
-    auto up = [](int c) { return std::toupper(static_cast<unsigned char>(c)); };
     for (int step = 1; step <= count_; ++step) {
       int i = (cur_ - 1 + step) % count_ + 1;
-      if (canChoose(i) && up(items_[i - 1][0]) == up(k)) {
+      if (canChoose(i) && text::upperKey(static_cast<unsigned char>(items_[i - 1][0])) == text::upperKey(k)) {
         go(i);
         return;
       }
@@ -186,14 +184,14 @@ int ACHOICE(int top, int left, int bottom, int right, const std::vector<std::str
       continue;
     }
     switch (k) {
-      case key::Up: if (!p.up()) pending = AC_HITTOP; continue;
-      case key::Down: if (!p.down()) pending = AC_HITBOTTOM; continue;
-      case key::PgUp: if (!p.pageUp()) pending = AC_HITTOP; continue;
-      case key::PgDn: if (!p.pageDown()) pending = AC_HITBOTTOM; continue;
-      case key::CtrlPgUp: p.firstItem(); continue;
-      case key::CtrlPgDn: p.lastItem(); continue;
-      case key::CtrlHome: p.firstVisible(); continue;
-      case key::CtrlEnd: p.lastVisible(); continue;
+      case console::K_UP: if (!p.up()) pending = AC_HITTOP; continue;
+      case console::K_DOWN: if (!p.down()) pending = AC_HITBOTTOM; continue;
+      case console::K_PGUP: if (!p.pageUp()) pending = AC_HITTOP; continue;
+      case console::K_PGDN: if (!p.pageDown()) pending = AC_HITBOTTOM; continue;
+      case console::K_CTRL_PGUP: p.firstItem(); continue;
+      case console::K_CTRL_PGDN: p.lastItem(); continue;
+      case console::K_CTRL_HOME: p.firstVisible(); continue;
+      case console::K_CTRL_END: p.lastVisible(); continue;
       default: break;
     }
     if (userFunc) {
@@ -201,12 +199,12 @@ int ACHOICE(int top, int left, int bottom, int right, const std::vector<std::str
       continue;
     }
     switch (k) {
-      case key::Home: p.firstItem(); break;
-      case key::End: p.lastItem(); break;
-      case key::Enter: return p.current();
-      case key::Esc:
-      case key::Left:
-      case key::Right: return 0;
+      case console::K_HOME: p.firstItem(); break;
+      case console::K_END: p.lastItem(); break;
+      case console::K_ENTER: return p.current();
+      case console::K_ESC:
+      case console::K_LEFT:
+      case console::K_RIGHT: return 0;
       default: p.letter(k); break;
     }
   }

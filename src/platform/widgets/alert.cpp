@@ -2,10 +2,10 @@
 #include "platform/widgets/alert.h"
 
 #include <algorithm>
-#include <cctype>
 
 #include "platform/console/console.h"
 #include "platform/console/keys.h"
+#include "platform/text.h"
 #include "platform/widgets/state.h"
 
 namespace kv::widgets {
@@ -18,26 +18,6 @@ constexpr con::Attr kHighlightAttr = 0x1F;      // W+/B
 constexpr con::Attr kMonoBoxAttr = 0x07;        // W/N
 constexpr con::Attr kMonoHighlightAttr = 0x70;  // N/W
 constexpr size_t kMaxButtons = 4;
-
-// Puts back the screen under the box and the cursor, however the box ends.
-class ScreenGuard {
- public:
-  ScreenGuard(int top, int left, int bottom, int right)
-      : top_(top), left_(left), bottom_(bottom), right_(right),
-        image_(con::saveScreen(top, left, bottom, right)), row_(con::row()), col_(con::col()),
-        shape_(con::setCursor(con::SC_NONE)) {}
-  ~ScreenGuard() {
-    con::restScreen(top_, left_, bottom_, right_, image_);
-    con::setCursor(shape_);
-    con::setPos(row_, col_);
-    con::flush();
-  }
-
- private:
-  int top_, left_, bottom_, right_;
-  std::string image_;
-  int row_, col_, shape_;
-};
 
 void wrapInto(std::string_view line, size_t width, std::vector<std::string>& out) {
   while (line.size() > width) {
@@ -101,7 +81,9 @@ int ALERT(std::string_view message, const std::vector<std::string>& options,
   const int top = (screenRows - height) / 2, left = (screenCols - width) / 2;
   const int bottom = top + height - 1, right = left + width - 1;
 
-  ScreenGuard guard(top, left, bottom, right);
+  // The screen under the box and the cursor come back however the box ends.
+  con::SavedScreen screen(top, left, bottom, right);
+  con::CursorScope hidden(con::SC_NONE);
 
   std::vector<int> buttonCol;
   int c = left + 1 + std::max(0, (inner - buttonsWidth) / 2);
@@ -117,16 +99,17 @@ int ALERT(std::string_view message, const std::vector<std::string>& options,
                      i == current ? hiAttr : boxAttr);
   };
 
-  con::dispBegin();
-  con::dispBox(top, left, bottom, right, std::string(con::B_SINGLE) + " ", boxAttr);
-  for (size_t i = 0; i < lines.size() && top + 1 + static_cast<int>(i) < buttonRow; ++i) {
-    int len = static_cast<int>(lines[i].size());
-    con::dispOutAt(top + 1 + static_cast<int>(i), left + 1 + std::max(0, (inner - len) / 2),
-                   lines[i].substr(0, static_cast<size_t>(inner)), boxAttr);
-  }
   size_t current = 0;
-  drawButtons(current);
-  con::dispEnd();
+  {
+    con::DispBatch batch;
+    con::dispBox(top, left, bottom, right, std::string(con::B_SINGLE) + " ", boxAttr);
+    for (size_t i = 0; i < lines.size() && top + 1 + static_cast<int>(i) < buttonRow; ++i) {
+      int len = static_cast<int>(lines[i].size());
+      con::dispOutAt(top + 1 + static_cast<int>(i), left + 1 + std::max(0, (inner - len) / 2),
+                     lines[i].substr(0, static_cast<size_t>(inner)), boxAttr);
+    }
+    drawButtons(current);
+  }
 
   for (;;) {
     int key = timeoutSeconds > 0 ? con::inkeyTimeout(timeoutSeconds) : con::inkeyWait();
@@ -138,9 +121,8 @@ int ALERT(std::string_view message, const std::vector<std::string>& options,
     } else if (key == con::K_RIGHT || key == con::K_TAB) {
       next = (current + 1) % buttons.size();
     } else if (key > 32 && key < 256) {
-      int want = std::toupper(key);
       for (size_t i = 0; i < buttons.size(); ++i)
-        if (std::toupper(static_cast<unsigned char>(buttons[i][0])) == want)
+        if (text::upperKey(static_cast<unsigned char>(buttons[i][0])) == text::upperKey(key))
           return static_cast<int>(i) + 1;
       continue;
     } else {

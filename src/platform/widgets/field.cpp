@@ -1,18 +1,18 @@
 #include "platform/widgets/field.h"
 
 #include <algorithm>
-#include <cctype>
 
+#include "platform/console/keys.h"
 #include "platform/expr/textform.h"
-#include "platform/widgets/keys.h"
+#include "platform/text.h"
 #include "platform/widgets/state.h"
 
 namespace kv::widgets {
 namespace {
 
-char upper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 32) : c; }
-bool isLetter(unsigned char c) { return std::isalpha(c) != 0; }
-bool isDigit(char c) { return c >= '0' && c <= '9'; }
+using text::isDigit;
+using text::isLetter;
+using text::upper;
 bool isNumPos(char t) { return t == '9' || t == '#' || t == '$' || t == '*'; }
 bool isTextPos(char t) {
   char u = upper(t);
@@ -38,7 +38,7 @@ std::string numberTemplate(const Number& n) {
 std::string dateEditTemplate() {
   std::string t = expr::datePattern();
   for (char& c : t)
-    if (std::isalpha(static_cast<unsigned char>(c))) c = '9';
+    if (isLetter(c)) c = '9';
   return t;
 }
 
@@ -191,11 +191,11 @@ bool FieldEditor::typeChar(int key) {
     }
     c = u;
   } else {
-    if (alphaOnly_ && !isLetter(static_cast<unsigned char>(c))) return false;
+    if (alphaOnly_ && !isLetter(c)) return false;
     if (!tmpl_.empty()) {
       char tu = upper(t);
-      if (tu == 'A' && !isLetter(static_cast<unsigned char>(c))) return false;
-      if (tu == 'N' && !isLetter(static_cast<unsigned char>(c)) && !isDigit(c)) return false;
+      if (tu == 'A' && !isLetter(c)) return false;
+      if (tu == 'N' && !isLetter(c) && !isDigit(c)) return false;
       if (tu == '9' && !isDigit(c)) return false;
       if (tu == '#' && !isDigit(c) && c != ' ' && c != '.' && c != '+' && c != '-') return false;
       if (tu == 'L') {
@@ -228,7 +228,7 @@ bool FieldEditor::typeChar(int key) {
 
 FieldEditor::Result FieldEditor::applyKey(int k) {
   const bool literal = k >= kLiteralKeyBase && k < kLiteralKeyBase + 256;
-  if (key::isData(k) || literal) {
+  if (console::isDataKey(k) || literal) {
     if (!typeChar(literal ? k - kLiteralKeyBase : k)) return Result::Handled;
     int next = nextEditable(pos_);
     if (next < 0) return Result::TypedOut;
@@ -236,18 +236,18 @@ FieldEditor::Result FieldEditor::applyKey(int k) {
     return Result::Handled;
   }
   switch (k) {
-    case key::Right: {
+    case console::K_RIGHT: {
       int n = nextEditable(pos_);
       if (n >= 0) pos_ = n;
       break;
     }
-    case key::Left: {
+    case console::K_LEFT: {
       int p = prevEditable(pos_);
       if (p >= 0) pos_ = p;
       break;
     }
-    case key::Home: pos_ = std::max(0, firstEditable()); break;
-    case key::End: {
+    case console::K_HOME: pos_ = std::max(0, firstEditable()); break;
+    case console::K_END: {
       int last = -1;
       for (int i = 0; i < static_cast<int>(buffer_.size()); ++i)
         if (editable(i) && buffer_[i] != ' ') last = i;
@@ -259,9 +259,9 @@ FieldEditor::Result FieldEditor::applyKey(int k) {
       }
       break;
     }
-    case key::CtrlLeft: wordLeft(); break;
-    case key::CtrlRight: wordRight(); break;
-    case key::Backspace: {
+    case console::K_CTRL_LEFT: wordLeft(); break;
+    case console::K_CTRL_RIGHT: wordRight(); break;
+    case console::K_BS: {
       int p = prevEditable(pos_);
       if (p >= 0) {
         pos_ = p;
@@ -269,8 +269,8 @@ FieldEditor::Result FieldEditor::applyKey(int k) {
       }
       break;
     }
-    case key::Del: deleteAt(pos_); break;
-    case key::CtrlT: {
+    case console::K_DEL: deleteAt(pos_); break;
+    case console::K_CTRL_T: {
       int n = static_cast<int>(buffer_.size());
       int i = pos_;
       while (i < n && buffer_[i] != ' ') ++i;
@@ -278,18 +278,18 @@ FieldEditor::Result FieldEditor::applyKey(int k) {
       for (int count = i - pos_; count > 0; --count) deleteAt(pos_);
       break;
     }
-    case key::CtrlY:
+    case console::K_CTRL_Y:
       for (int i = pos_; i < static_cast<int>(buffer_.size()); ++i)
         if (editable(i)) buffer_[i] = ' ';
       changed_ = true;
       break;
-    case key::CtrlBackspace: {
+    case console::K_CTRL_BS: {
       int end = pos_;
       wordLeft();
       for (int count = end - pos_; count > 0; --count) deleteAt(pos_);
       break;
     }
-    case key::CtrlU: undo(); break;
+    case console::K_CTRL_U: undo(); break;
     default: return Result::NotMine;
   }
   clearFirst_ = false;

@@ -4,7 +4,7 @@
 #include <climits>
 
 #include "platform/console/console.h"
-#include "platform/widgets/keys.h"
+#include "platform/console/keys.h"
 
 namespace kv::widgets {
 namespace {
@@ -50,7 +50,7 @@ class Viewer {
 
   void draw() const {
     const console::Attr a = console::standardAttr();
-    console::dispBegin();
+    console::DispBatch batch;
     for (int r = 0; r < height_; ++r) {
       int i = first_ + r;
       std::string shown;
@@ -60,7 +60,6 @@ class Viewer {
       console::dispOutAt(top_ + r, left_, shown, a);
     }
     console::setPos(top_ + cur_ - first_, left_ + col_ - leftCol_);
-    console::dispEnd();
   }
 
   // Last line shown in the window, at its end.
@@ -73,7 +72,7 @@ class Viewer {
   // The viewer's own action for a key; false for a key that ends the display.
   bool act(int k) {
     switch (k) {
-      case key::Down:
+      case console::K_DOWN:
         if (first_ + height_ <= lastLine()) {
           ++first_;
           cur_ = first_ + height_ - 1;
@@ -81,7 +80,7 @@ class Viewer {
           cur_ = std::min(cur_ + 1, lastLine());
         }
         break;
-      case key::Up:
+      case console::K_UP:
         if (first_ > 0) {
           --first_;
           cur_ = first_;
@@ -89,28 +88,28 @@ class Viewer {
           cur_ = std::max(cur_ - 1, 0);
         }
         break;
-      case key::PgDn:
+      case console::K_PGDN:
         first_ = std::min(first_ + height_, std::max(0, lastLine() - height_ + 1));
         cur_ = std::min(cur_ + height_, lastLine());
         break;
-      case key::PgUp:
+      case console::K_PGUP:
         first_ = std::max(0, first_ - height_);
         cur_ = std::max(0, cur_ - height_);
         break;
-      case key::CtrlPgUp: first_ = cur_ = col_ = 0; break;
-      case key::CtrlPgDn:
+      case console::K_CTRL_PGUP: first_ = cur_ = col_ = 0; break;
+      case console::K_CTRL_PGDN:
         cur_ = lastLine();
         col_ = lineLen(cur_);
         break;
-      case key::Home: col_ = 0; break;
-      case key::End: col_ = lineLen(cur_); break;
-      case key::Left: col_ = std::max(0, col_ - 1); break;
-      case key::Right: col_ = std::min(col_ + 1, std::max(lineLength_, lineLen(cur_))); break;
-      case key::CtrlLeft: wordLeft(); break;
-      case key::CtrlRight: wordRight(); break;
-      case key::CtrlHome: cur_ = first_; break;
-      case key::CtrlW:
-      case key::Esc: return false;
+      case console::K_HOME: col_ = 0; break;
+      case console::K_END: col_ = lineLen(cur_); break;
+      case console::K_LEFT: col_ = std::max(0, col_ - 1); break;
+      case console::K_RIGHT: col_ = std::min(col_ + 1, std::max(lineLength_, lineLen(cur_))); break;
+      case console::K_CTRL_LEFT: wordLeft(); break;
+      case console::K_CTRL_RIGHT: wordRight(); break;
+      case console::K_CTRL_HOME: cur_ = first_; break;
+      case console::K_CTRL_W:
+      case console::K_ESC: return false;
       default: break;
     }
     keepVisible();
@@ -158,15 +157,15 @@ class Viewer {
 
 // Keys the user function is asked about before the viewer acts on them.
 bool configurable(int k) {
-  return k == key::CtrlY || k == key::CtrlT || k == key::CtrlB || k == key::Ins || k == key::CtrlW ||
-         k == key::Esc;
+  return k == console::K_CTRL_Y || k == console::K_CTRL_T || k == console::K_CTRL_B || k == console::K_INS || k == console::K_CTRL_W ||
+         k == console::K_ESC;
 }
 
 bool isOwnKey(int k) {
   switch (k) {
-    case key::Up: case key::Down: case key::PgUp: case key::PgDn: case key::CtrlPgUp:
-    case key::CtrlPgDn: case key::Home: case key::End: case key::Left: case key::Right:
-    case key::CtrlLeft: case key::CtrlHome:
+    case console::K_UP: case console::K_DOWN: case console::K_PGUP: case console::K_PGDN: case console::K_CTRL_PGUP:
+    case console::K_CTRL_PGDN: case console::K_HOME: case console::K_END: case console::K_LEFT: case console::K_RIGHT:
+    case console::K_CTRL_LEFT: case console::K_CTRL_HOME:
       return true;
     default:
       return false;
@@ -211,7 +210,7 @@ std::string MEMOEDIT(std::string_view text, int top, int left, int bottom, int r
     for (;;) {
       int answer = userFunc(ME_INIT, v.line(), v.col());
       if (answer == ME_TOGGLEWRAP) v.toggleWrap();
-      else if (answer != ME_TOGGLESCROLL && answer != key::Ins) break;
+      else if (answer != ME_TOGGLESCROLL && answer != console::K_INS) break;
       v.draw();
     }
     // Nothing queued: the viewer is idle before its first key too.
@@ -228,9 +227,9 @@ std::string MEMOEDIT(std::string_view text, int top, int left, int bottom, int r
       going = v.act(k);
     } else {
       int answer = userFunc(ME_UNKEY, v.line(), v.col());
-      if (answer == ME_DEFAULT && configurable(k)) going = v.act(k == key::CtrlB ? key::CtrlRight : k);
+      if (answer == ME_DEFAULT && configurable(k)) going = v.act(k == console::K_CTRL_B ? console::K_CTRL_RIGHT : k);
       else if (answer >= 1 && answer <= 31) going = v.act(answer);
-      else if (answer == ME_WORDRIGHT) going = v.act(key::CtrlRight);
+      else if (answer == ME_WORDRIGHT) going = v.act(console::K_CTRL_RIGHT);
       else if (answer == ME_BOTTOMRIGHT) v.bottomRight();
       else if (answer == ME_TOGGLEWRAP) v.toggleWrap();
     }

@@ -1,16 +1,15 @@
 #include "platform/widgets/menuto.h"
 
-#include <cctype>
-
 #include "platform/console/console.h"
-#include "platform/widgets/keys.h"
+#include "platform/console/keys.h"
+#include "platform/text.h"
 #include "platform/widgets/state.h"
 
 namespace kv::widgets {
 namespace {
 
 void drawMenu(const std::vector<PendingPrompt>& prompts, int cur) {
-  console::dispBegin();
+  console::DispBatch batch;
   for (int i = 0; i < static_cast<int>(prompts.size()); ++i) {
     const PendingPrompt& p = prompts[i];
     console::dispOutAt(p.row, p.col, p.text, i + 1 == cur ? console::enhancedAttr() : console::standardAttr());
@@ -23,17 +22,16 @@ void drawMenu(const std::vector<PendingPrompt>& prompts, int cur) {
     console::dispOutAt(s.messageRow, col < 0 ? 0 : col, m, console::standardAttr());
   }
   console::setPos(prompts[cur - 1].row, prompts[cur - 1].col);
-  console::dispEnd();
 }
 
 // The first prompt whose text, leading blanks ignored, starts with the key's
 // character (case-insensitive); 0 when none does.
 int promptForKey(const std::vector<PendingPrompt>& prompts, int k) {
-  auto up = [](int c) { return std::toupper(static_cast<unsigned char>(c)); };
   for (int i = 0; i < static_cast<int>(prompts.size()); ++i) {
     const std::string& t = prompts[i].text;
     size_t first = t.find_first_not_of(' ');
-    if (first != std::string::npos && up(t[first]) == up(k)) return i + 1;
+    if (first != std::string::npos && text::upperKey(static_cast<unsigned char>(t[first])) == text::upperKey(k))
+      return i + 1;
   }
   return 0;
 }
@@ -65,24 +63,24 @@ int MENUTO(int& choice) {
       continue;
     }
     switch (k) {
-      case key::Down:
-      case key::Right:
+      case console::K_DOWN:
+      case console::K_RIGHT:
         if (cur < n) ++cur;
         else if (state().wrap) cur = 1;
         break;
-      case key::Up:
-      case key::Left:
+      case console::K_UP:
+      case console::K_LEFT:
         if (cur > 1) --cur;
         else if (state().wrap) cur = n;
         break;
-      case key::Home: cur = 1; break;
-      case key::End: cur = n; break;
-      case key::Enter:
-      case key::PgUp:
-      case key::PgDn: return choice = cur;
-      case key::Esc: return choice = 0;
+      case console::K_HOME: cur = 1; break;
+      case console::K_END: cur = n; break;
+      case console::K_ENTER:
+      case console::K_PGUP:
+      case console::K_PGDN: return choice = cur;
+      case console::K_ESC: return choice = 0;
       default:
-        if (key::isData(k)) {
+        if (console::isDataKey(k)) {
           if (int hit = promptForKey(prompts, k)) {
             drawMenu(prompts, hit);
             return choice = hit;

@@ -3,9 +3,9 @@
 #include <string_view>
 
 #include "platform/console/console.h"
+#include "platform/console/keys.h"
 #include "platform/widgets/field.h"
 #include "platform/widgets/get.h"
-#include "platform/widgets/keys.h"
 #include "platform/widgets/state.h"
 
 namespace kv::widgets {
@@ -43,16 +43,16 @@ struct ActiveScope {
 // How a key leaves the field; nullopt for a key that does nothing here.
 std::optional<Exit> exitFor(int k) {
   switch (k) {
-    case key::Up:
-    case key::ShiftTab: return Exit::Up;
-    case key::Down:
-    case key::Tab: return Exit::Down;
-    case key::Enter: return Exit::Enter;
-    case key::CtrlHome: return Exit::First;
-    case key::PgUp:
-    case key::PgDn:
-    case key::CtrlW: return Exit::Write;
-    case key::Esc: return Exit::Escape;
+    case console::K_UP:
+    case console::K_SH_TAB: return Exit::Up;
+    case console::K_DOWN:
+    case console::K_TAB: return Exit::Down;
+    case console::K_ENTER: return Exit::Enter;
+    case console::K_CTRL_HOME: return Exit::First;
+    case console::K_PGUP:
+    case console::K_PGDN:
+    case console::K_CTRL_W: return Exit::Write;
+    case console::K_ESC: return Exit::Escape;
     default: return std::nullopt;
   }
 }
@@ -87,10 +87,7 @@ int settle(std::vector<Get>& gets, int from, Exit exit) {
 // Draws the labels and every field, inactive, in one batch that is closed also
 // when a field cannot show its value.
 std::vector<std::unique_ptr<FieldEditor>> showForm(std::vector<Get>& gets) {
-  struct Batch {
-    Batch() { console::dispBegin(); }
-    ~Batch() { console::dispEnd(); }
-  } batch;
+  console::DispBatch batch;
   std::vector<std::unique_ptr<FieldEditor>> editors;
   for (Get& g : gets) {
     if (g.label) {
@@ -172,7 +169,7 @@ ReadResult READMODAL(std::vector<Get>& gets) {
       if (ranAction) continue;
       FieldEditor::Result applied = f.applyKey(k);
       if (applied == FieldEditor::Result::Handled) continue;
-      if (applied == FieldEditor::Result::NotMine && k == key::Ins) {
+      if (applied == FieldEditor::Result::NotMine && k == console::K_INS) {
         state().insert = !state().insert;
         showInsert();
         continue;

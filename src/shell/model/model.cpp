@@ -2,18 +2,30 @@
 
 #include <cstdio>
 
+#include "platform/console/keys.h"
+
 namespace kv::model {
+
+namespace con = kv::console;
 
 std::vector<ActionKeyRow> defaultActionKeys() {
   return {
-      {5, "Up-arrow", "<BROWSE>:up()"},       {24, "Down-arrow", "<BROWSE>:down()"},
-      {1, "Home", "<BROWSE>:home()"},         {6, "End", "<BROWSE>:end()"},
-      {19, "Left", "<BROWSE>:left()"},        {4, "Right", "<BROWSE>:right()"},
-      {18, "PgUp", "<BROWSE>:pageUp()"},      {3, "PgDn", "<BROWSE>:pageDown()"},
-      {29, "Ctrl-Home", "<BROWSE>:panHome()"}, {23, "Ctrl-End", "<BROWSE>:panEnd()"},
-      {31, "Ctrl-PgUp", "<BROWSE>:goTop()"},  {30, "Ctrl-PgDn", "<BROWSE>:goBottom()"},
-      {26, "Ctrl-Left", "<BROWSE>:panLeft()"}, {2, "Ctrl-Right", "<BROWSE>:panRight()"},
-      {13, "Enter", "<EDIT>"},                {27, "Esc", "<QUIT>"},
+      {con::K_UP, "Up-arrow", "<BROWSE>:up()"},
+      {con::K_DOWN, "Down-arrow", "<BROWSE>:down()"},
+      {con::K_HOME, "Home", "<BROWSE>:home()"},
+      {con::K_END, "End", "<BROWSE>:end()"},
+      {con::K_LEFT, "Left", "<BROWSE>:left()"},
+      {con::K_RIGHT, "Right", "<BROWSE>:right()"},
+      {con::K_PGUP, "PgUp", "<BROWSE>:pageUp()"},
+      {con::K_PGDN, "PgDn", "<BROWSE>:pageDown()"},
+      {con::K_CTRL_HOME, "Ctrl-Home", "<BROWSE>:panHome()"},
+      {con::K_CTRL_END, "Ctrl-End", "<BROWSE>:panEnd()"},
+      {con::K_CTRL_PGUP, "Ctrl-PgUp", "<BROWSE>:goTop()"},
+      {con::K_CTRL_PGDN, "Ctrl-PgDn", "<BROWSE>:goBottom()"},
+      {con::K_CTRL_LEFT, "Ctrl-Left", "<BROWSE>:panLeft()"},
+      {con::K_CTRL_RIGHT, "Ctrl-Right", "<BROWSE>:panRight()"},
+      {con::K_ENTER, "Enter", "<EDIT>"},
+      {con::K_ESC, "Esc", "<QUIT>"},
   };
 }
 

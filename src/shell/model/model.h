@@ -73,9 +73,13 @@ struct ArrayDef {
   kv::Value xSample;
 };
 
+// The code of an action-key row whose key has not been captured yet; no key
+// produces it.
+inline constexpr int kUncapturedKey = 500;
+
 // Action-key row: key code, display name, action text.
 struct ActionKeyRow {
-  int nKey = 500;
+  int nKey = kUncapturedKey;
   std::string cKeyName;
   std::string cAction;
 };

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <stdexcept>
+
 #include "platform/console/memory_terminal.h"
 
 namespace kv::console {
@@ -227,6 +229,29 @@ TEST_F(ConsoleTest, BatchesPresentOnlyAtOutermostEnd) {
   EXPECT_EQ(term->attr(0, 0), 0x1E);
   dispEnd();
   EXPECT_EQ(dispCount(), 0);
+}
+
+TEST_F(ConsoleTest, ScopesPutStateBackWhenAnExceptionLeavesThem) {
+  dispOutAt(2, 0, "under the box");
+  setPos(7, 9);
+  setCursor(SC_INSERT);
+  flush();
+  try {
+    SavedScreen screen(2, 0, 2, 12);
+    CursorScope hidden(SC_NONE);
+    DispBatch outer;
+    DispBatch inner;
+    dispOutAt(2, 0, "drawn over   ");
+    EXPECT_EQ(dispCount(), 2);
+    EXPECT_EQ(cursorShape(), SC_NONE);
+    throw std::runtime_error("failure while drawing");
+  } catch (const std::runtime_error&) {
+  }
+  EXPECT_EQ(dispCount(), 0) << "no batch is left open";
+  EXPECT_EQ(cursorShape(), SC_INSERT);
+  EXPECT_EQ(term->text(2, 0, 12), "under the box") << "restored and sent";
+  EXPECT_EQ(term->cursorRow(), 7);
+  EXPECT_EQ(term->cursorCol(), 9);
 }
 
 TEST_F(ConsoleTest, OutputOutsideBatchReachesTerminalOnce) {

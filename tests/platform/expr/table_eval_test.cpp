@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 
 #include "expr_test_util.h"
 #include "platform/date.h"
@@ -208,6 +209,28 @@ TEST(TableEvalFixture, RealIndexKeysCompileAndMatchTheIndex) {
     kv::DBCLOSEALL();
   }
   kv::resetTables();
+}
+
+// Stored bytes another program wrote: the field reads the same by its name and
+// through FIELDGET(), as the table engine's codec reads them (" 12,50" is 12).
+TEST_F(TableEval, FieldNameAndFieldgetReadStoredBytesAlike) {
+  std::string t = (dir_ / "RAW.DBF").string();
+  kv::DBCREATE(t, {{"AMT", 'N', 6, 2}, {"DAY", 'D', 8, 0}, {"OK", 'L', 1, 0}});
+  kv::DBUSEAREA(true, "", t, "RAW", false, false);
+  kv::DBAPPEND();
+  kv::DBCLOSEARE();
+  {
+    std::fstream f(t, std::ios::in | std::ios::out | std::ios::binary);
+    f.seekp(32 + 3 * 32 + 1 + 1);
+    f << " 12,50" << "1990121x" << "y";
+  }
+  kv::DBUSEAREA(true, "", t, "RAW", false, true);
+  expectShown({
+      {"AMT", "N\t 12.00"},           {"FIELDGET(1)", "N\t 12.00"},
+      {"DAY", "D\t  /  /  "},         {"FIELDGET(2)", "D\t  /  /  "},
+      {"OK", "L\tT"},                 {"FIELDGET(3)", "L\tT"},
+      {"AMT == FIELDGET(1)", "L\tT"},
+  });
 }
 
 }  // namespace

@@ -173,6 +173,43 @@ TEST(Codec, NumberFieldsRoundTrip) {
   for (const auto& r : reads) EXPECT_DOUBLE_EQ(table::parseNumber(r.text), r.v) << r.text;
 }
 
+// What the runtime reads from the bytes of an N field: blanks, one sign, digits,
+// one '.', digits, and nothing after the first other byte. The evaluator reads
+// fields through the same codec, so a field's name and FIELDGET() agree.
+TEST(Codec, StoredNumbersReadAsTheRuntimeReadsThem) {
+  struct Case {
+    const char* bytes;
+    double v;
+  } cases[] = {{" 12,50", 12},      {"  12.50", 12.5},   {"  -0.07", -0.07},  {"   0.10", 0.1},
+               {"  +3.5", 3.5},     {"  -.5", -0.5},     {"  12.", 12},       {"1 2", 1},
+               {"  - 12", 0},       {"*******", 0},      {"      ", 0},       {"  .", 0},
+               {"-", 0},            {"  1.5x9", 1.5},    {"12345678901234.56", 12345678901234.56}};
+  for (const auto& c : cases) {
+    EXPECT_DOUBLE_EQ(table::parseNumber(c.bytes), c.v) << "'" << c.bytes << "'";
+    Value v = table::decodeField(c.bytes, 'N', int(std::string(c.bytes).size()), 2);
+    EXPECT_DOUBLE_EQ(v.toDouble(), c.v) << "'" << c.bytes << "'";
+    EXPECT_EQ(v.number().width, int(std::string(c.bytes).size()));
+    EXPECT_EQ(v.number().decimals, 2);
+  }
+}
+
+// Stored numbers and STR() round through one routine: half away from zero on
+// the decimal number the double stands for.
+TEST(Codec, OneRoundingForStoredAndShownNumbers) {
+  struct Case {
+    double v;
+    int dec;
+    const char* text;
+  } cases[] = {{2.345, 2, "2.35"}, {1.005, 2, "1.01"}, {-2.5, 0, "-3"},   {0.125, 2, "0.13"},
+               {-0.004, 2, "0.00"}, {1234567.125, 2, "1234567.13"}, {123.456, 0, "123"},
+               {9.995, 2, "10.00"}, {0, 3, "0.000"}};
+  for (const auto& c : cases) {
+    EXPECT_EQ(table::fixedText(c.v, c.dec), c.text) << c.v;
+    std::string stored = table::formatNumber(c.v, 20, c.dec);
+    EXPECT_EQ(stored.substr(stored.find_first_not_of(' ')), c.text) << c.v;
+  }
+}
+
 TEST(Codec, MaxItemsFollowsTheRuntimeFormula) {
   std::pair<int, int> cases[] = {{4, 70}, {5, 66}, {6, 62}, {8, 54}, {20, 32}, {78, 10}, {1, 90}};
   for (auto [k, m] : cases) EXPECT_EQ(table::ntxMaxItems(k), m) << k;

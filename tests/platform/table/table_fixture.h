@@ -5,11 +5,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "platform/error.h"
 #include "platform/table/table.h"
@@ -74,6 +76,13 @@ class TableTest : public ::testing::Test {
     std::filesystem::remove_all(dir_);
   }
   std::string path(const std::string& name) const { return dir_ + name; }
+  // Names of every entry of the scratch directory, sorted (temporaries show).
+  std::vector<std::string> entries() const {
+    std::vector<std::string> out;
+    for (auto& e : std::filesystem::directory_iterator(dir_)) out.push_back(e.path().filename().string());
+    std::sort(out.begin(), out.end());
+    return out;
+  }
   static std::string fixture(const std::string& rel) { return std::string(KV_FIXTURES_DIR) + "/" + rel; }
   static bool haveFixtures() { return std::filesystem::exists(KV_FIXTURES_DIR); }
 

@@ -1,11 +1,11 @@
-#include "codegen/echo.h"
+#include "designer/generate_echo.h"
 
 #include <algorithm>
 
 #include "platform/widgets/alert.h"
 #include "sources/pickers.h"
 
-namespace kv::codegen {
+namespace kv::designer {
 namespace {
 
 constexpr size_t kWidth = 80;
@@ -45,16 +45,17 @@ std::string EchoScreen::row(int r) const {
 
 void EchoScreen::draw() {
   namespace con = kv::console;
-  con::dispBegin();
-  std::string padded;
-  for (int r = 0; r < rows_; ++r) {
-    padded = row(r);
-    padded.resize(kWidth, ' ');
-    con::dispOutAt(r, 0, padded, attr_);
+  {
+    con::DispBatch batch;
+    std::string padded;
+    for (int r = 0; r < rows_; ++r) {
+      padded = row(r);
+      padded.resize(kWidth, ' ');
+      con::dispOutAt(r, 0, padded, attr_);
+    }
+    int cursorRow = std::min<int>(int(filled_), rows_ - 1);
+    con::setPos(cursorRow, 0);
   }
-  int cursorRow = std::min<int>(int(filled_), rows_ - 1);
-  con::setPos(cursorRow, 0);
-  con::dispEnd();
   ++draws_;
   lastDraw_ = std::chrono::steady_clock::now();
 }
@@ -82,4 +83,4 @@ bool ScreenHost::stopRequested() {
   return kv::console::inkey() == kEsc;
 }
 
-}  // namespace kv::codegen
+}  // namespace kv::designer

@@ -8,8 +8,8 @@
 #include "codegen/gendesign.h"
 #include "shell/model/model.h"
 
-namespace kv::codegen {
+namespace kv::designer {
 
-GenDesign snapshotDesign(const kv::model::Design& design, int screenRows);
+kv::codegen::GenDesign snapshotDesign(const kv::model::Design& design, int screenRows);
 
-}  // namespace kv::codegen
+}  // namespace kv::designer

@@ -1,14 +1,20 @@
-#include "codegen/snapshot.h"
+#include "designer/generate_snapshot.h"
 
 #include <any>
 
+#include "platform/browse/measure.h"
 #include "platform/browse/tbrowse.h"
 #include "platform/error.h"
 #include "platform/table/table.h"
 #include "sources/pickers.h"
 
-namespace kv::codegen {
+namespace kv::designer {
 namespace {
+
+using kv::codegen::GenColumn;
+using kv::codegen::GenDesign;
+using kv::codegen::GenTable;
+using kv::codegen::GenWindow;
 
 std::optional<std::string> nonEmpty(const std::optional<std::string>& s) {
   if (!s || s->empty()) return std::nullopt;
@@ -30,7 +36,7 @@ GenColumn copyColumn(const kv::browse::TBColumn& col) {
   c.hasColorBlock = bool(col.colorBlock());
   if (const auto* rec = std::any_cast<kv::model::ColumnRecord>(&col.cargo())) c.record = *rec;
   try {
-    c.displayWidth = kv::sources::GETWIDTH(col);
+    c.displayWidth = kv::browse::GETWIDTH(col);
   } catch (const kv::RuntimeError&) {
     // A contents expression that fails here still generates; its width is the heading's.
     c.displayWidth = int(col.heading().size());
@@ -83,4 +89,4 @@ GenDesign snapshotDesign(const kv::model::Design& d, int screenRows) {
   return g;
 }
 
-}  // namespace kv::codegen
+}  // namespace kv::designer

@@ -9,7 +9,7 @@
 
 #include "shell/model/model.h"
 
-namespace kv::codegen {
+namespace kv::designer {
 
 // Runs one generation of the design; returns nothing. The current browse number
 // is not used: generation starts at the bottom-most window.
@@ -19,4 +19,4 @@ void CODEGEN(const kv::model::Design& design);
 // ARRAYBRO for an array window or an empty design) with ".PRG".
 std::string proposedFileName(const kv::model::Design& design);
 
-}  // namespace kv::codegen
+}  // namespace kv::designer

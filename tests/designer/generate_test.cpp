@@ -1,7 +1,8 @@
 // Generate Browse on the memory terminal: template choice, output name, replacing.
-#include "codegen/codegen.h"
+#include "designer/generate.h"
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -12,7 +13,7 @@
 #include "platform/console/console.h"
 #include "platform/console/memory_terminal.h"
 
-namespace kv::codegen {
+namespace kv::designer {
 namespace {
 
 namespace fs = std::filesystem;
@@ -92,6 +93,24 @@ TEST_F(DriverTest, EscDuringGenerationKeepsTheOldFile) {
   EXPECT_EQ(read("OUT.PRG"), "old\r\n");
 }
 
+TEST_F(DriverTest, FileSizeLimitFailsTheWriteAndKeepsTheOldFile) {
+  std::string t;
+  for (int i = 0; i < 3000; ++i) t += std::string(100, 'x') + "\n";
+  write("T.BRO", t);
+  write("OUT.PRG", "old\r\n");
+  rlimit saved;
+  getrlimit(RLIMIT_FSIZE, &saved);
+  rlimit small = saved;
+  small.rlim_cur = 64 * 1024;
+  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+  generateTo({kEnter, 0, kEnter});
+  setrlimit(RLIMIT_FSIZE, &saved);
+  EXPECT_EQ(read("OUT.PRG"), "old\r\n");
+  int files = 0;
+  for ([[maybe_unused]] const auto& e : fs::directory_iterator(dir_)) ++files;
+  EXPECT_EQ(files, 2) << "no temporary file is left";
+}
+
 TEST_F(DriverTest, EscAtTheTemplatePickerDoesNothing) {
   write("T.BRO", "x\n");
   term_->pushKeys({kEsc});
@@ -101,4 +120,4 @@ TEST_F(DriverTest, EscAtTheTemplatePickerDoesNothing) {
 }
 
 }  // namespace
-}  // namespace kv::codegen
+}  // namespace kv::designer

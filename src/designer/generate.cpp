@@ -1,40 +1,41 @@
-#include "codegen/codegen.h"
-
-#include <unistd.h>
+#include "designer/generate.h"
 
 #include <any>
+#include <optional>
 
-#include <cstdio>
-
-#include "codegen/echo.h"
 #include "codegen/engine.h"
-#include "codegen/snapshot.h"
 #include "codegen/textfile.h"
+#include "designer/generate_echo.h"
+#include "designer/generate_snapshot.h"
 #include "persist/config.h"
 #include "platform/browse/tbrowse.h"
 #include "platform/console/console.h"
 #include "platform/date.h"
+#include "platform/error.h"
+#include "platform/os/atomic_file.h"
 #include "platform/os/os.h"
 #include "platform/table/table.h"
+#include "platform/text.h"
 #include "platform/widgets/alert.h"
 #include "sources/pickers.h"
 
-namespace kv::codegen {
+namespace kv::designer {
 namespace {
 
 namespace con = kv::console;
-
-std::string trimmed(std::string s) {
-  while (!s.empty() && s.back() == ' ') s.pop_back();
-  size_t lead = s.find_first_not_of(' ');
-  return lead == std::string::npos ? std::string() : s.substr(lead);
-}
+using kv::codegen::FileLineSink;
+using kv::codegen::FileLineSource;
+using kv::codegen::GenDesign;
+using kv::codegen::GenResult;
+using kv::codegen::fileClose;
+using kv::codegen::fileOpen;
+using kv::codegen::generate;
 
 // Asks for the output file name; nothing when the user cancels or refuses.
 std::optional<std::string> askOutputName(const kv::model::Design& design) {
   auto typed = kv::sources::EDITSTRING(proposedFileName(design), 7, "Generated Source File");
   if (!typed) return std::nullopt;
-  std::string name = trimmed(*typed);
+  std::string name = kv::text::trim(*typed);
   if (name.empty()) return std::nullopt;
   if (!kv::os::isPlainFileName(name)) {
     kv::widgets::ALERT("Not a plain file name;" + name);
@@ -44,10 +45,14 @@ std::optional<std::string> askOutputName(const kv::model::Design& design) {
   return name;
 }
 
-std::string tempNameBeside(const std::string& target) {
-  static int serial = 0;
-  return kv::os::dirName(target) + ".~" + std::to_string(::getpid()) + "_" + std::to_string(++serial) + "_" +
-         kv::os::baseName(target);
+// Puts the generated file in place; false when that failed (the old file stays).
+bool commitQuietly(kv::os::AtomicFile& file) {
+  try {
+    file.commit();
+    return true;
+  } catch (const kv::RuntimeError&) {
+    return false;
+  }
 }
 
 }  // namespace
@@ -64,8 +69,8 @@ std::string proposedFileName(const kv::model::Design& design) {
 void CODEGEN(const kv::model::Design& design) {
   const std::string broDir = kv::persist::GETPATH("KV_BRO");
   auto picked = kv::sources::GETFILE(3, 55, {}, std::string("*.BRO"), std::string("Template"), broDir);
-  if (!picked || trimmed(*picked).empty()) return;
-  auto templatePath = kv::os::findFile(broDir + trimmed(*picked));
+  if (!picked || kv::text::trim(*picked).empty()) return;
+  auto templatePath = kv::os::findFile(broDir + kv::text::trim(*picked));
   if (!templatePath) return;
 
   auto name = askOutputName(design);
@@ -87,9 +92,14 @@ void CODEGEN(const kv::model::Design& design) {
 
   EchoScreen echo(con::maxRow() + 1, con::standardAttr());
   ScreenHost host(echo);
-  const std::string temp = tempNameBeside(target);
+  // The lines go through a text handle on the temporary of an atomic file.
+  std::optional<kv::os::AtomicFile> file;
+  try {
+    file.emplace(target);
+  } catch (const kv::RuntimeError&) {
+  }
   const int in = fileOpen(*templatePath);
-  const int out = fileOpen(temp, 1);
+  const int out = file ? fileOpen(file->tempPath(), 2) : -1;
   GenResult result;
   bool written = false;
   if (in >= 0 && out >= 0) {
@@ -113,11 +123,11 @@ void CODEGEN(const kv::model::Design& design) {
   const std::string lines = std::to_string(result.linesWritten) + " lines";
   const bool complete = !result.error && !result.stopped;
   const bool keepPartial = !existing && result.linesWritten > 0;
-  if (out >= 0 && (complete || keepPartial) && std::rename(temp.c_str(), target.c_str()) == 0) {
+  if (out >= 0 && (complete || keepPartial) && commitQuietly(*file)) {
     written = true;
     fate = target + ": " + lines;
   } else {
-    if (out >= 0) std::remove(temp.c_str());
+    file.reset();
     fate = existing ? target + " is unchanged" : target + " was not written";
     if (complete) {
       result.error = true;
@@ -138,4 +148,4 @@ void CODEGEN(const kv::model::Design& design) {
   con::restScreen(0, 0, con::maxRow(), con::maxCol(), screen);
 }
 
-}  // namespace kv::codegen
+}  // namespace kv::designer

@@ -13,7 +13,7 @@
 #include "codegen/engine.h"
 #include "platform/console/console.h"
 
-namespace kv::codegen {
+namespace kv::designer {
 
 class EchoScreen {
  public:
@@ -45,7 +45,7 @@ class EchoScreen {
 // one-line editor at row 7, ASKYN and MSG through alert boxes, the echo through
 // an EchoScreen, and Esc read from the keyboard at the first line and then every
 // few milliseconds, so polling costs nothing noticeable while lines stream past.
-class ScreenHost : public GenHost {
+class ScreenHost : public kv::codegen::GenHost {
  public:
   explicit ScreenHost(EchoScreen& echo) : echo_(echo) {}
   std::optional<std::string> accept(const std::string& prompt) override;
@@ -60,4 +60,4 @@ class ScreenHost : public GenHost {
   std::chrono::steady_clock::time_point lastPoll_;
 };
 
-}  // namespace kv::codegen
+}  // namespace kv::designer

@@ -1,0 +1,46 @@
+// Writing a whole new table at once: its structure, then its records as values,
+// into atomic files for the DBF and (with memo fields) its DBT. Nothing reaches
+// the target names before commit(), so a structure, a value or a write that fails
+// at any record leaves an old table of that name exactly as it was.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/os/atomic_file.h"
+#include "platform/table/table.h"
+#include "platform/value.h"
+
+namespace kv::table {
+
+class TableWriter {
+ public:
+  // Checks the structure (names, types, widths, decimals, record length) and
+  // creates the temporaries; throws kv::RuntimeError naming the table and the
+  // fault. The header carries today's date.
+  TableWriter(const std::string& path, const std::vector<FieldSpec>& specs);
+
+  const std::vector<FieldInfo>& fields() const { return fields_; }
+
+  // Appends a live record: values[i] goes to field i, NIL or a missing value
+  // leaves the field blank. Throws "Data type error" (naming the field in the
+  // operation) for a value that does not fit its field, or a memo holding 0x1A.
+  void append(const std::vector<Value>& values);
+
+  // Writes the header and puts the memo file, then the table, in place.
+  void commit();
+
+ private:
+  std::string memoBytes(const FieldInfo& f, const Value& v);
+
+  std::vector<FieldInfo> fields_;
+  int recordLen_ = 0;
+  long count_ = 0;
+  os::AtomicFile dbf_;
+  std::optional<os::AtomicFile> dbt_;
+  uint32_t nextMemoBlock_ = 1;
+  std::string pending_;  // records not yet written
+};
+
+}  // namespace kv::table
