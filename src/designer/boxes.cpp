@@ -64,11 +64,9 @@ int stabilizeUntilKey(kv::browse::TBrowse& browse) {
 
 template <class Record>
 bool DRAWBOX(const Record& rect) {
-  con::dispBegin();
+  con::DispBatch batch;
   con::clearRect(rect.nTop, rect.nLeft, rect.nBottom, rect.nRight, con::firstPair(rect.cInsideColor));
-  con::dispBox(rect.nTop, rect.nLeft, rect.nBottom, rect.nRight, eightOf(rect.cFrame),
-               con::firstPair(rect.cOutsideColor));
-  con::dispEnd();
+  con::dispBox(rect.nTop, rect.nLeft, rect.nBottom, rect.nRight, eightOf(rect.cFrame), con::firstPair(rect.cOutsideColor));
   return true;
 }
 
@@ -100,14 +98,15 @@ bool DRAGBOX(Record& rect, const ScreenRect& limit, std::string_view color, cons
     if (key == con::K_ENTER || key == con::K_ESC) break;
     const std::optional<ScreenRect> next = dragStep(previous, limit, key);
     if (!next) continue;
-    con::dispBegin();
-    ERASEBOX(previous, color);
-    if (background) restRect(limit, *background);
-    restRect(*next, moving);
-    moving = saveRect(*next);
-    row0 = saveRect(rowZero());
-    showCorner(next->nTop, next->nLeft);
-    con::dispEnd();
+    {
+      con::DispBatch batch;
+      ERASEBOX(previous, color);
+      if (background) restRect(limit, *background);
+      restRect(*next, moving);
+      moving = saveRect(*next);
+      row0 = saveRect(rowZero());
+      showCorner(next->nTop, next->nLeft);
+    }
     setEdges(rect, *next);
     previous = *next;
   }
@@ -120,12 +119,14 @@ bool MOVEBOX(int b, std::vector<BoxRecord>& aBoxes, std::optional<ScreenRect> li
   const ScreenRect lim = limit.value_or(wholeScreen());
   BoxRecord& box = aBoxes[b - 1];
   const ScreenRect before = edgesOf(box);
-  con::dispBegin();
-  DRAWALL(b, aBoxes, aBrowses);
-  const std::string background = saveRect(lim);
-  DRAWBOX(box);
-  redrawWhole(*aBrowses[b - 1]);
-  con::dispEnd();
+  std::string background;
+  {
+    con::DispBatch batch;
+    DRAWALL(b, aBoxes, aBrowses);
+    background = saveRect(lim);
+    DRAWBOX(box);
+    redrawWhole(*aBrowses[b - 1]);
+  }
   const bool moved = DRAGBOX(box, lim, box.cOutsideColor, &background);
   const int down = box.nTop - before.nTop, across = box.nLeft - before.nLeft;
   AreaRecord& area = aAreas[b - 1];
@@ -150,15 +151,16 @@ bool SIZEBOX(int b, std::vector<Record>& rects, const std::vector<model::BrowseR
   ScreenRect previous = edgesOf(rect);
 
   std::string background;
-  con::dispBegin();
-  if (boxMode) {
-    if constexpr (std::is_same_v<Record, BoxRecord>) DRAWALL(b, rects, aBrowses);
-    background = saveRect(wholeScreen());
-    DRAWBOX(rect);
+  {
+    con::DispBatch batch;
+    if (boxMode) {
+      if constexpr (std::is_same_v<Record, BoxRecord>) DRAWALL(b, rects, aBrowses);
+      background = saveRect(wholeScreen());
+      DRAWBOX(rect);
+    }
+    position(browse, edgesOf(companion));
+    redrawWhole(browse);
   }
-  position(browse, edgesOf(companion));
-  redrawWhole(browse);
-  con::dispEnd();
   CHANGINGBO(rect, false, color);
   std::string row0 = saveRect(rowZero());
 
@@ -166,7 +168,7 @@ bool SIZEBOX(int b, std::vector<Record>& rects, const std::vector<model::BrowseR
   for (;;) {
     int key = 0;
     if (changed) {
-      con::dispBegin();
+      con::DispBatch batch;
       ERASEBOX(previous, color);
       if (boxMode) restRect(wholeScreen(), background);
       DRAWBOX(rect);
@@ -175,7 +177,6 @@ bool SIZEBOX(int b, std::vector<Record>& rects, const std::vector<model::BrowseR
       CHANGINGBO(rect, false, color);
       row0 = saveRect(rowZero());
       showCorner(rect.nBottom, rect.nRight);
-      con::dispEnd();
     }
     if (key == 0) {
       if (!changed) showCorner(rect.nBottom, rect.nRight);  // the redraw showed it already
@@ -196,17 +197,18 @@ bool DRAWALL(int skip, const std::vector<BoxRecord>& aBoxes, const std::vector<m
   const std::vector<int> map = layerMap(aBoxes);
   const int area = kv::SELECT();
   const std::string previousColor = con::setColor("W/N");
-  con::dispBegin();
-  con::clearRect(0, 0, con::maxRow(), con::maxCol(), con::standardAttr());
-  con::setPos(0, 0);
-  for (int b : map) {
-    if (b == 0 || b == skip || b > static_cast<int>(aBrowses.size())) continue;
-    kv::browse::TBrowse& browse = *aBrowses[b - 1];
-    kv::sources::SELECTDB(sourceName(browse));
-    DRAWBOX(aBoxes[b - 1]);
-    redrawWhole(browse);
+  {
+    con::DispBatch batch;
+    con::clearRect(0, 0, con::maxRow(), con::maxCol(), con::standardAttr());
+    con::setPos(0, 0);
+    for (int b : map) {
+      if (b == 0 || b == skip || b > static_cast<int>(aBrowses.size())) continue;
+      kv::browse::TBrowse& browse = *aBrowses[b - 1];
+      kv::sources::SELECTDB(sourceName(browse));
+      DRAWBOX(aBoxes[b - 1]);
+      redrawWhole(browse);
+    }
   }
-  con::dispEnd();
   con::setColor(previousColor);
   kv::DBSELECTAR(area);
   return true;
@@ -219,19 +221,20 @@ std::string BOXSELECT(int top, int left) {
   const ScreenRect region{top, left, top + 6, left + 36};
   const std::string under = saveRect(region);
   const std::string previousColor = con::setColor(model::byMode("W/B", "W/N"));
-  con::dispBegin();
-  con::clearRect(region.nTop, region.nLeft, region.nBottom, region.nRight, con::standardAttr());
-  con::dispBox(region.nTop, region.nLeft, region.nBottom, region.nRight, con::B_SINGLE, con::standardAttr());
-  con::dispOutAt(top, left + 2, " Select box type ", con::firstPair(model::byMode("GR+/B", "W/N")));
-  for (int i = 0; i < 4; ++i) {
-    const std::string& f = frames[i];
-    const int col = left + 2 + 6 * i;
-    con::dispOutAt(top + 2, col, f.substr(0, 1) + f.substr(1, 1) + f.substr(1, 1) + f.substr(2, 1));
-    kv::widgets::PROMPT(top + 3, col, f.substr(7, 1) + "  " + f.substr(3, 1));
-    con::dispOutAt(top + 4, col, f.substr(6, 1) + f.substr(5, 1) + f.substr(5, 1) + f.substr(4, 1));
+  {
+    con::DispBatch batch;
+    con::clearRect(region.nTop, region.nLeft, region.nBottom, region.nRight, con::standardAttr());
+    con::dispBox(region.nTop, region.nLeft, region.nBottom, region.nRight, con::B_SINGLE, con::standardAttr());
+    con::dispOutAt(top, left + 2, " Select box type ", con::firstPair(model::byMode("GR+/B", "W/N")));
+    for (int i = 0; i < 4; ++i) {
+      const std::string& f = frames[i];
+      const int col = left + 2 + 6 * i;
+      con::dispOutAt(top + 2, col, f.substr(0, 1) + f.substr(1, 1) + f.substr(1, 1) + f.substr(2, 1));
+      kv::widgets::PROMPT(top + 3, col, f.substr(7, 1) + "  " + f.substr(3, 1));
+      con::dispOutAt(top + 4, col, f.substr(6, 1) + f.substr(5, 1) + f.substr(5, 1) + f.substr(4, 1));
+    }
+    kv::widgets::PROMPT(top + 3, left + 26, "NO BORDER");
   }
-  kv::widgets::PROMPT(top + 3, left + 26, "NO BORDER");
-  con::dispEnd();
   int choice = 1;
   kv::widgets::MENUTO(choice);
   con::setColor(previousColor);

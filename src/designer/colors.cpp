@@ -76,9 +76,10 @@ std::string COLORSELEC(int top, int left, std::string_view title, std::string_vi
   const std::string heading = title.empty() ? std::string(" Sample Color ") : std::string(title);
   const std::string under = con::saveScreen(top, left, top + 11, left + 21);
   auto [f, g] = startOf(colour);
-  con::dispBegin();
-  drawGrid(top, left);
-  con::dispEnd();
+  {
+    con::DispBatch batch;
+    drawGrid(top, left);
+  }
   int key = 0;
   for (;;) {
     const con::Attr current = con::firstPair(colorText(f, g));

@@ -95,9 +95,8 @@ int LAYERSELEC(std::vector<model::BoxRecord>& aBoxes, const std::vector<model::A
   for (;;) {
     if (changed) {
       first = firstShownPosition(n, s, kLayerBars, first);
-      con::dispBegin();
+      con::DispBatch batch;
       drawBars(map, s, first, aBoxes);
-      con::dispEnd();
     }
     const int key = con::inkeyWait();
     if (key == con::K_ESC || key == con::K_ENTER) break;

@@ -34,17 +34,18 @@ bool editDialog(int top, int left, std::vector<Field>& fields) {
   const std::string dialogColor = kv::model::byMode("W+/RB,N/W", "W/N,W/W+");
   const console::Attr attr = console::firstPair(dialogColor);
   const std::string saved = console::saveScreen(top, left, bottom, right);
-  console::dispBegin();
-  console::dispBox(top, left, bottom, right, kv::sources::dialogFrame(), attr);
-  console::dispOutAt(top, left + 2, " (Suffix separators with ~) ", attr);
-  console::dispOutAt(bottom, left + 2, " F2 = Ascii Table ", attr);
   std::vector<kv::widgets::Get> gets;
-  for (size_t i = 0; i < fields.size(); ++i) {
-    Field& f = fields[i];
-    gets.push_back(kv::widgets::sayGet(top + 1 + static_cast<int>(i), left + 2, f.label, f.var, f.picture));
-    gets.back().label->color = dialogColor;
+  {
+    console::DispBatch batch;
+    console::dispBox(top, left, bottom, right, kv::sources::dialogFrame(), attr);
+    console::dispOutAt(top, left + 2, " (Suffix separators with ~) ", attr);
+    console::dispOutAt(bottom, left + 2, " F2 = Ascii Table ", attr);
+    for (size_t i = 0; i < fields.size(); ++i) {
+      Field& f = fields[i];
+      gets.push_back(kv::widgets::sayGet(top + 1 + static_cast<int>(i), left + 2, f.label, f.var, f.picture));
+      gets.back().label->color = dialogColor;
+    }
   }
-  console::dispEnd();
   kv::widgets::ReadResult r;
   {
     kv::sources::ChartKey chart;

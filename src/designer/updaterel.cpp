@@ -63,13 +63,14 @@ bool UPDATEREL(const std::vector<model::BrowseRef>& aBrowses, const std::vector<
   if (b < 1 || b > static_cast<int>(aBrowses.size()) || aBoxes.size() != aBrowses.size()) return true;
   const model::BoxRecord& box = aBoxes[static_cast<size_t>(b - 1)];
   const int area = areaOf(*aBrowses[static_cast<size_t>(b - 1)]);
-  con::dispBegin();
-  const std::string saved = con::saveScreen(box.nTop, box.nLeft, box.nBottom, box.nRight);
-  kv::AreaScope keep(kv::SELECT());
-  if (area != 0) rereadFollowers(aBrowses, kv::sources::followingAreas(area));
-  repaintAll(aBrowses, aBoxes);
-  con::restScreen(box.nTop, box.nLeft, box.nBottom, box.nRight, saved);
-  con::dispEnd();
+  {
+    con::DispBatch batch;
+    const std::string saved = con::saveScreen(box.nTop, box.nLeft, box.nBottom, box.nRight);
+    kv::AreaScope keep(kv::SELECT());
+    if (area != 0) rereadFollowers(aBrowses, kv::sources::followingAreas(area));
+    repaintAll(aBrowses, aBoxes);
+    con::restScreen(box.nTop, box.nLeft, box.nBottom, box.nRight, saved);
+  }
   return true;
 }
 

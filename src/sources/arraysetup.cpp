@@ -104,10 +104,9 @@ browse::BrowseRef setupBrowse(int top, int left, model::ArrayDefList& list, int&
 
 // Draws the whole list as one screen update.
 void drawAll(TBrowse& setup) {
-  con::dispBegin();
+  con::DispBatch batch;
   while (!setup.stabilize()) {
   }
-  con::dispEnd();
 }
 
 // The screen's state while it runs.
@@ -249,13 +248,14 @@ int ARRAYSETUP(int top, int left, model::ArrayDefList& list, TBrowse& window, in
   if (list.empty()) list.push_back(newArrayDef());
   Setup s{list, window, b, 1, nullptr};
 
-  con::dispBegin();
   const std::string saved = con::saveScreen(top, left, bottom, right);
   const std::string oldColor = con::setColor(model::byMode("W+/B, N/W", "W/N, W/W+"));
-  con::dispBox(top, left, bottom, right, dialogFrame(), con::standardAttr());
-  con::dispOutAt(top, left + 2, "Array Setup", modeAttr("GR+/B", "W/N"));
-  s.view = setupBrowse(top, left, list, s.pos);
-  con::dispEnd();
+  {
+    con::DispBatch batch;
+    con::dispBox(top, left, bottom, right, dialogFrame(), con::standardAttr());
+    con::dispOutAt(top, left + 2, "Array Setup", modeAttr("GR+/B", "W/N"));
+    s.view = setupBrowse(top, left, list, s.pos);
+  }
   const int oldCursor = con::setCursor(con::SC_NONE);
 
   TBrowse& setup = *s.view;

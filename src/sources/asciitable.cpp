@@ -68,9 +68,10 @@ int ASCIITABLE(int top, int left, int initialCode, const std::string& color) {
   chart.col = initial % kCols;
   const int bottom = chart.top + kHeight - 1, right = chart.left + kWidth - 1;
   const std::string saved = console::saveScreen(chart.top, chart.left, bottom, right);
-  console::dispBegin();
-  chart.draw();
-  console::dispEnd();
+  {
+    console::DispBatch batch;
+    chart.draw();
+  }
 
   const console::Attr highlight = console::firstPair("GR+/GR");
   int key = 0;

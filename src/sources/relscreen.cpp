@@ -216,11 +216,12 @@ bool RELATIONS(int top, int left, std::vector<TableEntry>& aTables, RelationList
   const int bottom = top + 7, right = left + 51;
   const std::string saved = con::saveScreen(top, left, bottom, right);
   const std::string oldColor = con::setColor(model::byMode("W+/B, N/W", "W/N, W/W+"));
-  con::dispBegin();
-  con::dispBox(top, left, bottom, right, dialogFrame(), con::standardAttr());
   RelationView view(top, left, list);
-  view.complete();
-  con::dispEnd();
+  {
+    con::DispBatch batch;
+    con::dispBox(top, left, bottom, right, dialogFrame(), con::standardAttr());
+    view.complete();
+  }
 
   runScreen(view, list, left, aTables);
 
