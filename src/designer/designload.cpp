@@ -13,6 +13,7 @@
 #include "platform/error.h"
 #include "platform/expr/expr.h"
 #include "platform/table/table.h"
+#include "platform/text.h"
 #include "platform/widgets/alert.h"
 #include "sources/arrays.h"
 #include "sources/filter.h"
@@ -32,7 +33,6 @@ namespace {
 // Larger than any design the designer can make; a bigger file is not read.
 constexpr std::streamoff kMaxDesignFile = 16 << 20;
 
-bool isBlank(const std::string& s) { return s.find_first_not_of(" \t\r\n") == std::string::npos; }
 
 // The texts compiled into actions; the check before the load and the build use
 // the same ones.
@@ -69,8 +69,8 @@ std::optional<std::string> uncompilableExpression(const SavedDesign& saved) {
   };
   for (const auto& w : saved.windows) {
     for (const auto& r : w.relations)
-      if (!isBlank(r.cKeyExpr)) tryCompile(relationKeyText(r.cKeyExpr));
-    if (!isBlank(w.filter)) tryCompile("{|| " + w.filter + " }");
+      if (!text::isBlank(r.cKeyExpr)) tryCompile(relationKeyText(r.cKeyExpr));
+    if (!text::isBlank(w.filter)) tryCompile("{|| " + w.filter + " }");
     for (const auto& c : w.columns) {
       if (auto data = dataActionText(c.record)) tryCompile(*data);
       if (c.hasColorAction) tryCompile(colorActionText(c.record.aColorPair));
@@ -159,7 +159,7 @@ void clearScreenForLoad(int rows) {
 
 void setRelations(const RelationList& relations) {
   for (const auto& r : relations) {
-    if (isBlank(r.cKeyExpr)) continue;
+    if (text::isBlank(r.cKeyExpr)) continue;
     kv::Value key = kv::expr::compileBlock(relationKeyText(r.cKeyExpr));
     kv::DBSETRELAT(r.cChildTable, [key] { return key.call(); }, r.cKeyExpr);
   }

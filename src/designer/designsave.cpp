@@ -11,6 +11,7 @@
 #include "platform/console/console.h"
 #include "platform/error.h"
 #include "platform/os/os.h"
+#include "platform/text.h"
 #include "platform/widgets/alert.h"
 #include "sources/pickers.h"
 
@@ -22,11 +23,6 @@ using kv::persist::SavedDesign;
 using kv::persist::SavedWindow;
 
 namespace {
-
-std::string trimRight(std::string s) {
-  s.erase(s.find_last_not_of(' ') + 1);
-  return s;
-}
 
 std::optional<std::string> unlessEmpty(const std::string& s) {
   return s.empty() ? std::nullopt : std::optional<std::string>(s);
@@ -83,7 +79,7 @@ SavedWindow savedWindow(const Design& d, int b, int s) {
 // The typed name as it will be used: trailing blanks removed, ".KSV" added when
 // it has no extension; nullopt (alert shown) for a name with a directory part.
 std::optional<std::string> usableName(const std::string& typed) {
-  std::string name = trimRight(typed);
+  std::string name = kv::text::trimRight(typed);
   if (name.empty()) return std::nullopt;
   if (!kv::os::isPlainFileName(name)) {
     kv::widgets::ALERT("Unable to save browse: " + name + " is not a plain file name");

@@ -33,11 +33,6 @@ int keyIndex(const std::string& key) {
   return -1;
 }
 
-bool isBlank(const std::string& s) {
-  for (char c : s)
-    if (c != ' ' && c != '\t') return false;
-  return true;
-}
 
 // The existing directory that `dir` (ending in "/") names when letter case is
 // ignored component by component; `dir` itself when it exists or nothing matches.
@@ -87,7 +82,7 @@ std::string mapPrefix(const std::string& value) {
 
 std::string GETPATH(const std::string& key) {
   std::string value = os::getEnv(key);
-  if (value.empty() || isBlank(value)) value = storedPath(key);
+  if (value.empty() || text::isBlank(value)) value = storedPath(key);
   return mapPrefix(value);
 }
 

@@ -7,6 +7,7 @@
 #include "persist/varfile.h"
 #include "platform/expr/textform.h"
 #include "platform/os/os.h"
+#include "platform/text.h"
 
 namespace kv::persist {
 
@@ -27,13 +28,7 @@ constexpr int kScreenCols = 80;
 
 [[noreturn]] void fail(const std::string& why) { throw DesignFileError(why); }
 
-bool equalsNoCase(std::string_view a, std::string_view b) {
-  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-           return std::toupper(static_cast<unsigned char>(x)) == std::toupper(static_cast<unsigned char>(y));
-         });
-}
 
-bool isBlank(std::string_view s) { return s.find_first_not_of(" \t\r\n") == std::string_view::npos; }
 
 // ---- writing -----------------------------------------------------------------
 
@@ -211,7 +206,7 @@ std::string plainName(RecordReader& r, const std::string& what) {
 }
 
 bool listsTable(const std::vector<model::TableEntry>& tables, const std::string& name) {
-  return std::any_of(tables.begin(), tables.end(), [&](const auto& t) { return equalsNoCase(t.cTable, name); });
+  return std::any_of(tables.begin(), tables.end(), [&](const auto& t) { return text::equalNoCase(t.cTable, name); });
 }
 
 void readTables(RecordReader& r, SavedDesign& d) {
@@ -244,7 +239,7 @@ void readRelations(RecordReader& r, const SavedDesign& d, SavedWindow& w) {
     t.cKeyExpr = r.text();
     t.cChildTable = r.text();
     t.cChildIndex = r.text();
-    if (!isBlank(t.cKeyExpr)) {
+    if (!text::isBlank(t.cKeyExpr)) {
       if (!kv::os::isPlainFileName(t.cChildTable) || !listsTable(d.tables, t.cChildTable))
         fail(r.where() + "the relation's table \"" + t.cChildTable + "\" is not one of the design's tables");
       if (!t.cChildIndex.empty() && !kv::os::isPlainFileName(t.cChildIndex))
@@ -281,7 +276,7 @@ void readArrayDefs(RecordReader& r, SavedWindow& w) {
     model::ArrayDef def;
     def.cName = r.text();
     def.cType = r.text();
-    const char type = def.cType.empty() ? ' ' : static_cast<char>(std::toupper(static_cast<unsigned char>(def.cType[0])));
+    const char type = def.cType.empty() ? ' ' : text::upper(def.cType[0]);
     if (std::string_view("CNDL").find(type) == std::string_view::npos)
       fail(r.where() + "the array element type \"" + def.cType + "\" is not Char, Num, Date or Log");
     def.xSample = r.sample(type);

@@ -59,4 +59,6 @@ std::string padRight(std::string_view s, size_t width, char fill) {
   return out;
 }
 
+bool isBlank(std::string_view s) { return s.find_first_not_of(" \t\r\n") == std::string_view::npos; }
+
 }  // namespace kv::text

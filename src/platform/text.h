@@ -34,6 +34,10 @@ bool equalNoCase(std::string_view a, std::string_view b);
 // Order ignoring case; texts equal that way are ordered by their bytes.
 bool lessNoCase(std::string_view a, std::string_view b);
 
+// Whether the text holds nothing but blanks, tabs, carriage returns and line
+// feeds (an empty text included).
+bool isBlank(std::string_view s);
+
 // The text cut or filled on the right with `fill` to exactly `width` bytes.
 std::string padRight(std::string_view s, size_t width, char fill = ' ');
 

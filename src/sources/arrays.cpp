@@ -8,6 +8,7 @@
 #include "platform/date.h"
 #include "platform/error.h"
 #include "platform/expr/expr.h"
+#include "platform/text.h"
 #include "platform/widgets/alert.h"
 #include "sources/pickers.h"
 
@@ -31,7 +32,7 @@ char sampleLetter(const Value& v) {
 }
 
 char typeLetter(const std::string& cType) {
-  return cType.empty() ? ' ' : static_cast<char>(std::toupper(static_cast<unsigned char>(cType[0])));
+  return cType.empty() ? ' ' : text::upper(cType[0]);
 }
 
 bool knownType(const std::string& cType) {

@@ -7,6 +7,7 @@
 
 #include "platform/expr/expr.h"
 #include "platform/table/table.h"
+#include "platform/text.h"
 #include "platform/widgets/alert.h"
 #include "sources/pickers.h"
 #include "sources/pickers_internal.h"
@@ -71,7 +72,7 @@ std::optional<std::string> unusableFilter(const std::string& text) {
 std::string squeezedUpper(std::string_view s) {
   std::string out;
   for (char ch : s)
-    if (ch != ' ' && ch != '\t') out += static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
+    if (ch != ' ' && ch != '\t') out += text::upper(ch);
   return out;
 }
 

@@ -7,6 +7,7 @@
 #include "platform/console/keys.h"
 #include "platform/os/os.h"
 #include "platform/table/table.h"
+#include "platform/text.h"
 #include "platform/widgets/alert.h"
 #include "sources/pickers.h"
 #include "sources/pickers_internal.h"
@@ -25,7 +26,7 @@ namespace {
 constexpr int kKeyWidth = 25, kNameWidth = 8;
 
 std::string upper(std::string s) {
-  for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  for (char& c : s) c = text::upper(c);
   return s;
 }
 
