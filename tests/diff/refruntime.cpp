@@ -17,14 +17,22 @@ std::optional<std::string> runtimeDir() {
   return std::filesystem::canonical(dir).string();
 }
 
+// The scratch directory, removed with everything in it when the process ends.
+struct Scratch {
+  std::string path;
+  Scratch() {
+    path = (std::filesystem::temp_directory_path() / "kvdiff.XXXXXX").string();
+    if (!::mkdtemp(path.data())) throw std::runtime_error("cannot make a scratch directory");
+  }
+  ~Scratch() {
+    std::error_code ignored;
+    std::filesystem::remove_all(path, ignored);
+  }
+};
+
 std::string scratchDir() {
-  static const std::string dir = [] {
-    std::string t = (std::filesystem::temp_directory_path() / "kvdiff.XXXXXX").string();
-    if (!::mkdtemp(t.data())) throw std::runtime_error("cannot make a scratch directory");
-    std::atexit([] { std::filesystem::remove_all(scratchDir()); });
-    return t;
-  }();
-  return dir;
+  static const Scratch dir;
+  return dir.path;
 }
 
 std::vector<std::string> outputLines(const std::string& command) {
