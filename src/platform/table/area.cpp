@@ -135,6 +135,10 @@ void DBUSEAREA(bool newArea, const std::string& /*driver*/, const std::string& f
   if (alias.empty()) {
     auto dot = name.find('.');
     if (dot != std::string::npos) name.resize(dot);
+    // A file name is not always a name: "ntx-char" opens as NTX_CHAR, the
+    // alias its index keys and the generated code can spell.
+    for (char& c : name)
+      if (!((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9'))) c = '_';
   }
   name = upper(trimmed(name));
   int target = s.current;
@@ -244,7 +248,7 @@ Value FIELDGET(int n) {
   std::string_view raw = fieldRaw(n);
   if (f->type == 'M') {
     Area& a = currentArea();
-    return Value::memo(a.eof ? std::string() : a.dbf->readMemo(raw));
+    return Value::memo(a.eof ? std::string() : a.dbf->readMemo(raw, a.recno));
   }
   return decodeField(raw, f->type, f->len, f->dec);
 }
