@@ -5,7 +5,6 @@
 #include "persist/config.h"
 #include "platform/console/console.h"
 #include "platform/error.h"
-#include "platform/expr/expr.h"
 #include "platform/os/os.h"
 #include "platform/table/table.h"
 #include "platform/widgets/alert.h"
@@ -73,28 +72,12 @@ std::optional<std::string> pickIndex() {
   return eraseAll(*picked, ".NTX");
 }
 
-// Why the controlling index cannot order the current table: its key must evaluate
-// on this table's records, and a text key must have the index's key length (an
-// index made for another table fails one of these). nullopt when it fits.
-std::optional<std::string> keyMismatch() {
-  const std::string key = kv::INDEXKEY(0);
-  std::optional<std::string> why;
-  auto err = kv::expr::catchError([&] {
-    kv::Value v = kv::expr::compile(key).evaluate();
-    if (v.isText() && static_cast<int>(v.text().size()) != kv::indexInfo(1).keySize)
-      why = "Its key " + key + " does not match the index's key length";
-  });
-  if (err) return "Its key " + key + " does not fit table " + kv::ALIAS() + " (" + err->description + ")";
-  return why;
-}
-
 // Opens the index as the only index of the current area; on failure the area is
 // left without an index and the alert has been shown.
 bool openIndex(const std::string& index) {
   std::optional<std::string> problem;
   try {
     kv::DBSETINDEX(kv::persist::GETPATH("KV_NTX") + index);
-    problem = keyMismatch();
   } catch (const kv::RuntimeError& e) {
     problem = e.description();
   }

@@ -116,14 +116,10 @@ int seekCommand(const std::vector<std::string>& args) {
   if (args.size() != 3) usage("seek T.DBF I.NTX KEY");
   start();
   openTable(args[0], args[1], true);
-  // The key's type follows the index expression's value on the blank record; a
-  // key that cannot be evaluated here (it names another table's alias) is text.
+  // The key's type follows the index expression's value on the blank record
+  // (opening the index has checked that it evaluates there and fits).
   kv::DBGOTO(0);
-  kv::Value probe = kv::Value::str("");
-  try {
-    probe = kv::expr::compile(kv::INDEXKEY(0)).evaluate();
-  } catch (const kv::RuntimeError&) {
-  }
+  kv::Value probe = kv::expr::compile(kv::INDEXKEY(0)).evaluate();
   const std::string& k = args[2];
   kv::Value key = kv::Value::str(k);
   if (probe.isNumber()) key = kv::Value::integer(std::strtod(k.c_str(), nullptr));
