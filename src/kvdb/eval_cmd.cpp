@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "kvdb/command.h"
+#include "kvdb/output.h"
 #include "platform/expr/expr.h"
 #include "platform/expr/textform.h"
 #include "platform/table/table.h"
@@ -64,14 +65,10 @@ int evalCommand(const std::vector<std::string>& args) {
     result = kv::expr::compile(expr).evaluate();
   });
   if (failure) {
-    std::fprintf(stderr, "error: %s\n", failure->description.c_str());
+    printError("error: " + failure->description);
     return 1;
   }
-  std::string out(1, result.typeLetter());
-  out += '\t';
-  out += evalText(result);
-  out += '\n';
-  std::fwrite(out.data(), 1, out.size(), stdout);
+  printFields({std::string(1, result.typeLetter()), evalText(result)});
   return 0;
 }
 
