@@ -129,7 +129,7 @@ void DBUSEAREA(bool newArea, const std::string& /*driver*/, const std::string& f
                bool shared, bool readOnly) {
   auto& s = engine();
   std::string wanted = withExtension(file, ".DBF");
-  auto path = os::findFile(wanted);
+  auto path = findTableFile(wanted);
   if (!path) throw RuntimeError(1001, fileLabel(wanted) + ": file not found", fileLabel(wanted), "DBFNTX");
   std::string name = alias.empty() ? os::baseName(wanted) : alias;
   if (alias.empty()) {
@@ -308,7 +308,7 @@ Value FIELDBLOCK(const std::string& name) { return FIELDPOS(name) ? fieldBlock(n
 
 void DBCREATE(const std::string& file, const std::vector<FieldSpec>& structure) {
   std::string path = withExtension(file, ".DBF");
-  if (auto existing = os::findFile(path)) path = *existing;
+  if (auto existing = findTableFile(path)) path = *existing;
   DbfFile::create(path, structure);
 }
 

@@ -34,7 +34,7 @@ std::string memoPathFor(const std::string& dbfPath, bool forCreate) {
   if (dot != std::string::npos && base.find('/', dot) == std::string::npos) base.resize(dot);
   std::string wanted = base + ".DBT";
   if (forCreate) return wanted;
-  if (auto found = os::findFile(wanted)) return *found;
+  if (auto found = findTableFile(wanted)) return *found;
   return wanted;
 }
 
@@ -399,9 +399,9 @@ void DbfFile::create(const std::string& path, const std::vector<FieldSpec>& spec
   if (memo) {
     std::string dbt(size_t(kMemoBlock), '\0');
     put32(dbt.data(), 1);
-    os::replaceFile(memoPathFor(path, true), dbt);
+    replaceTableFile(memoPathFor(path, true), dbt);
   }
-  os::replaceFile(path, out);
+  replaceTableFile(path, out);
 }
 
 }  // namespace kv::table

@@ -211,7 +211,7 @@ std::vector<uint32_t> keyOrder(const std::vector<char>& keys, size_t n, size_t k
 void DBSETINDEX(const std::string& file) {
   Area& a = usedArea("DBSETINDEX");
   std::string wanted = withNtx(file);
-  auto path = os::findFile(wanted);
+  auto path = findTableFile(wanted);
   if (!path) throw RuntimeError(1001, fileLabel(wanted) + ": file not found", fileLabel(wanted), "DBFNTX");
   openIndex(a, *path, nullptr);
   if (a.order == 0) {
@@ -248,7 +248,7 @@ void DBCREATEIND(const std::string& file, const std::string& keyText, KeyFn key,
   Area& a = usedArea("DBCREATEIND");
   if (!key) throw RuntimeError(1003, "Argument error", "DBCREATEIND key", "DBCMD");
   std::string path = withNtx(file);
-  if (auto existing = os::findFile(path)) path = *existing;
+  if (auto existing = findTableFile(path)) path = *existing;
   checkChanges(a, true);
   AreaScope scope(a.number);
 

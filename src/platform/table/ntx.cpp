@@ -391,6 +391,10 @@ struct Builder {
 
 void NtxFile::write(const std::string& path, const std::string& keyText, int k, int dec, bool unique,
                     const std::vector<char>& keys, const std::vector<uint32_t>& recs) {
+  if (usingMemoryFiles()) {
+    std::string label = fileLabel(path);
+    throw RuntimeError(0, label + ": indexes are not built among memory files", label, "DBFNTX");
+  }
   int m = ntxMaxItems(k);
   IndexWriter out(path);
   out.newPage();  // the header's place, written last
