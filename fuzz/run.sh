@@ -3,7 +3,8 @@
 # Each target runs FUZZ_SECONDS (default 20), or, when FUZZ_RUNS is set, that
 # many runs (make fuzz-long), FUZZ_JOBS targets at a time (default 1; output of
 # parallel runs goes to BUILD_DIR/fuzz-logs). Seeds: fuzz/corpus/<target>, and
-# the real files of shared/fixtures/real and the project's templates that suit
+# the real files of shared/fixtures/real, the tables a normal build made
+# (build/demo, the help table; KV_MADE_DIR) and the project's templates that suit
 # the target, gathered into the build tree at fuzz time. Fails when a target
 # reports a finding (crash, leak, time-out, memory limit).
 set -euo pipefail
@@ -13,10 +14,14 @@ here=$(cd "$(dirname "$0")" && pwd)
 root=$(dirname "$here")
 real="$root/../shared/fixtures/real"
 
-# Copies the files of the fixtures whose names end in $2 (any case) into $1.
+# The tables the project's own build made (the demo directory, the help table).
+made="${KV_MADE_DIR:-$root/build}"
+
+# Copies the files of the fixtures and of the made tables whose names end in $2
+# (any case) into $1.
 gather() {
-  [ -d "$real" ] || return 0
-  find "$real" -type f -iname "*.$2" -exec cp -f {} "$1/" \;
+  if [ -d "$real" ]; then find "$real" -type f -iname "*.$2" -exec cp -f {} "$1/" \; ; fi
+  if [ -d "$made" ]; then find "$made" "$made/demo" -maxdepth 1 -type f -iname "*.$2" -exec cp -f {} "$1/" \; ; fi
 }
 
 seed() {

@@ -36,9 +36,13 @@ class KvdbOutput : public ::testing::Test {
     fs::create_directories(dir);
     std::ofstream(dir / "esc.csv") << "\"\x1b]0;owned\x07\",\"\x1b[2J\x9b" "1m\x7f\"\n";
     ASSERT_EQ(kvdb("create " + table() + " \"NAME C 12, NOTES M\" " + quote((dir / "esc.csv").string())).status, 0);
+    ASSERT_EQ(kvdb("index " + table() + " " + quote((dir / "ESC.NTX").string()) + " NAME").status, 0);
     std::fstream f(dir / "ESC.DBF", std::ios::in | std::ios::out | std::ios::binary);
     f.seekp(32);
     f.write("\x1b[2J\0", 5);  // the first field's name clears the screen
+    std::fstream x(dir / "ESC.NTX", std::ios::in | std::ios::out | std::ios::binary);
+    x.seekp(22);
+    x.write("\x1b]0;owned\x07\0", 12);  // so does the index's key text, in the error message
   }
   static void TearDownTestSuite() { fs::remove_all(dir); }
   static std::string table() { return quote((dir / "ESC.DBF").string()); }
@@ -52,6 +56,7 @@ TEST_F(KvdbOutput, ControlBytesAreVisibleOnATerminal) {
       {"info " + table(), "^[[2J\tC\t12\t0\r\n"},
       {"eval \"CHR(27) + '[2J' + CHR(0)\"", "C\t^[[2J^@\r\n"},
       {"eval \"CHR(27) + 1\"", "error: Argument error\r\n"},
+      {"list " + table() + " " + quote((dir / "ESC.NTX").string()), "ESC.NTX: key expression '^[]0;owned^G'"},
   };
   for (const auto& c : cases) {
     std::string out = onTerminal(c.args);
