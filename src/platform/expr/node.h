@@ -68,10 +68,13 @@ class EvalScope {
 };
 
 // Steps one evaluation may take: function calls, block calls and TYPE() trials,
-// each costing one step, and a TYPE() trial 16 more plus one per byte of the
-// text it compiles.
-// Real key, filter and column expressions need a few hundred at most.
+// each costing one step, a TYPE() trial 16 more plus one per byte of the text it
+// compiles, and one per 64 bytes of text an operator or function builds (so an
+// evaluation builds at most 64 MiB). Real key, filter and column expressions
+// need a few hundred at most.
 constexpr long kEvalSteps = 1'000'000;
+// The steps that building n bytes of text costs.
+constexpr long textSteps(size_t n) { return static_cast<long>(n / 64); }
 
 // Spends n steps of the running evaluation's budget; once it is spent, this and
 // every later step of that evaluation throw "Expression too complex" (1449, op).

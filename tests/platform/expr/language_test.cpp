@@ -278,6 +278,11 @@ TEST_F(Language, EveryEvaluationIsBounded) {
       "c := 'TYPE(c)+TYPE(c)+TYPE(c)', TYPE(c) + TYPE(c)",
       "(b := {|n| IIF(n > 0, EVAL(b, n - 1) + EVAL(b, n - 1), 1)}, EVAL(b, 40))",
       "(a := ARRAY(60000), ASCAN(a, {|| ASCAN(a, {|| .F.}) > 0}))",
+      // Text that doubles without end, or is rebuilt over and over.
+      "(x := REPLICATE('ab', 30000), x := x+x, x := x+x, x := x+x, x := x+x, x := x+x, x := x+x, "
+      "x := x+x, x := x+x, x := x+x, x := x+x, x := x+x, x := x+x, x := x+x, LEN(x))",
+      "(x := REPLICATE('a', 60000), LEN(STRTRAN(x, 'a', REPLICATE('b', 60000))))",
+      "(a := ARRAY(60000), ASCAN(a, {|| LEN(SPACE(60000)) == 0}))",
   };
   for (const char* text : hostile) {
     ex::setMemvar("C", kv::Value());
@@ -291,6 +296,7 @@ TEST_F(Language, EveryEvaluationIsBounded) {
   expectShown({
       {"(a := ARRAY(60000), ASCAN(a, {|x| VALTYPE(x) == 'N'}))", "N\t         0"},
       {"(b := {|n| IIF(n > 0, EVAL(b, n - 1) + EVAL(b, n - 1), 1)}, EVAL(b, 12))", "N\t      4096"},
+      {"LEN(REPLICATE('a', 65535) + REPLICATE('b', 65535) - SPACE(65535))", "N\t    196605"},
   });
 }
 
