@@ -1,9 +1,9 @@
-# Thin wrapper over CMake: make demo | make test | make bench | make fuzz
+# Thin wrapper over CMake: make demo | make test | make bench | make fuzz | make fuzz-long
 BUILD ?= build
 JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?=
 
-.PHONY: all build demo test bench bench-compare fuzz asan difftest clean
+.PHONY: all build demo test bench bench-compare fuzz fuzz-long asan difftest clean
 
 all: build
 
@@ -40,6 +40,11 @@ difftest: build
 fuzz:
 	$(MAKE) build BUILD=build-fuzz CMAKE_FLAGS="-DKV_FUZZ=ON -DCMAKE_CXX_COMPILER=clang++"
 	fuzz/run.sh build-fuzz
+
+# Ten million runs of every target, four targets at a time.
+fuzz-long:
+	$(MAKE) build BUILD=build-fuzz CMAKE_FLAGS="-DKV_FUZZ=ON -DCMAKE_CXX_COMPILER=clang++"
+	FUZZ_RUNS=10000000 FUZZ_JOBS=4 fuzz/run.sh build-fuzz
 
 clean:
 	rm -rf build build-asan build-bench build-fuzz

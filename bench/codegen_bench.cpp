@@ -1,5 +1,6 @@
 // Template expansion speed: a 10-window, 20-column design through a 5,000-line
-// template that uses every block kind, with the generation screen off and on.
+// template that uses every block kind, with the generation screen off and on;
+// and templates of n variable definitions each used once (linear in n).
 #include <benchmark/benchmark.h>
 
 #include "designer/generate_echo.h"
@@ -120,7 +121,24 @@ void runExpansion(benchmark::State& state, bool echoOn) {
 void BM_ExpandEchoOff(benchmark::State& state) { runExpansion(state, false); }
 void BM_ExpandEchoOn(benchmark::State& state) { runExpansion(state, true); }
 
+// n "$Vi" definitions, then one line using each.
+void BM_Definitions(benchmark::State& state) {
+  const GenDesign d = benchDesign();
+  std::string templ;
+  for (int64_t i = 0; i < state.range(0); ++i) templ += "$V" + std::to_string(i) + " value " + std::to_string(i) + "\n";
+  for (int64_t i = 0; i < state.range(0); ++i) templ += "x := <V" + std::to_string(i) + ">\n";
+  for (auto _ : state) {
+    MemoryLineSource source(templ);
+    CountingSink sink;
+    GenHost host;
+    GenResult r = generate(d, source, sink, host, "BENCH.PRG");
+    if (r.error) state.SkipWithError(r.reason.c_str());
+  }
+  state.SetComplexityN(state.range(0));
+}
+
 BENCHMARK(BM_ExpandEchoOff)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Definitions)->RangeMultiplier(10)->Range(1000, 100000)->Unit(benchmark::kMillisecond)->Complexity();
 BENCHMARK(BM_ExpandEchoOn)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -10,9 +10,12 @@ namespace {
 
 using namespace kv::codegen;
 
+// Every kind of element, few of each: nested blocks multiply their counts, and
+// more of them would only repeat the same paths.
 GenDesign fuzzDesign() {
   GenDesign d;
-  d.actionKeys = kv::model::defaultActionKeys();
+  for (const auto& k : kv::model::defaultActionKeys())
+    if (k.nKey == 5 || k.nKey == 13 || k.nKey == 27) d.actionKeys.push_back(k);  // Up, <EDIT>, <QUIT>
   d.actionKeys.push_back({-1, "F2", "Edit(<BROWSE>, <ACTION>)"});
   for (int b = 1; b <= 3; ++b) {
     GenWindow w;
@@ -40,7 +43,7 @@ class BoundedSink : public LineSink {
  public:
   bool writeLine(std::string_view line) override {
     bytes += line.size();
-    return bytes < (8u << 20);
+    return bytes < (64u << 10);
   }
   size_t bytes = 0;
 };

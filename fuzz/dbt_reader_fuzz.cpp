@@ -3,11 +3,11 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   using namespace fuzzsupport;
-  makeTable();
+  setUp();
   kv::resetTables();
   put("T.DBT", data, size);
   try {
-    kv::DBUSEAREA(true, "", scratch() + "T.DBF", "", true, true);
+    kv::DBUSEAREA(true, "", "T.DBF", "", true, true);
     for (kv::DBGOTOP(); !kv::DBEOF(); kv::DBSKIP(1)) {
       try {
         kv::FIELDGET(2);

@@ -1,57 +1,48 @@
-// Shared set-up for the table readers' fuzz targets: a scratch directory per
-// process, a small table to pair with fuzzed memo and index files, and a key
-// compiler for plain field names.
+// Shared set-up for the table readers' fuzz targets: the engine works on memory
+// files only, so an input costs no file system calls, and a small sound table
+// pairs with fuzzed memo and index files.
 #pragma once
 
-#include <stdlib.h>
-#include <unistd.h>
-
-#include <fstream>
+#include <cstdint>
+#include <cstdio>
 #include <string>
 
 #include "platform/error.h"
+#include "platform/table/fileio.h"
 #include "platform/table/table.h"
 
 namespace fuzzsupport {
 
-inline const std::string& scratch() {
-  static std::string dir = [] {
-    char tmpl[] = "/tmp/kvfuzz-XXXXXX";
-    return std::string(mkdtemp(tmpl)) + "/";
-  }();
-  return dir;
-}
-
 inline void put(const std::string& name, const uint8_t* data, size_t size) {
-  std::ofstream(scratch() + name, std::ios::binary | std::ios::trunc)
-      .write(reinterpret_cast<const char*>(data), std::streamsize(size));
+  kv::table::putMemoryFile(name, std::string(reinterpret_cast<const char*>(data), size));
 }
 
-// T.DBF: K C(4) and NOTE M, 40 records, memo fields pointing at blocks 0..39.
-inline void makeTable() {
-  static bool made = false;
-  if (made) return;
-  made = true;
-  kv::resetTables();
-  kv::DBCREATE(scratch() + "T.DBF", {{"K", 'C', 4, 0}, {"NOTE", 'M', 10, 0}});
-  kv::DBUSEAREA(true, "", scratch() + "T.DBF", "", false, false);
-  for (int i = 0; i < 40; ++i) {
-    kv::DBAPPEND();
-    kv::FIELDPUT(1, kv::Value::str(std::to_string(1000 + (i * 17) % 40)));
+// T.DBF: K C(4) and NOTE M, 16 records with keys 1000-1015 in a shuffled order;
+// record r's memo field points at block r - 1 (record 1: no memo), so that an
+// 8 KiB memo file reaches every memo.
+inline std::string tableBytes() {
+  const int count = 16, headerLen = 32 + 2 * 32 + 1, recordLen = 1 + 4 + 10;
+  std::string t(size_t(headerLen), '\0');
+  t[0] = '\x83', t[1] = 124, t[2] = 1, t[3] = 1;
+  t[4] = char(count), t[8] = char(headerLen), t[10] = char(recordLen);
+  t.replace(32, 1, "K"), t[32 + 11] = 'C', t[32 + 16] = 4;
+  t.replace(64, 4, "NOTE"), t[64 + 11] = 'M', t[64 + 16] = 10;
+  t[96] = '\x0D';
+  for (int r = 1; r <= count; ++r) {
+    char rec[32];
+    std::snprintf(rec, sizeof rec, " %04d%10d", 1000 + (r * 7) % count, r - 1);
+    t += rec;
   }
-  kv::DBCLOSEALL();
-  // Point record r's memo at block r - 1 by patching the stored digits.
-  std::fstream f(scratch() + "T.DBF", std::ios::binary | std::ios::in | std::ios::out);
-  for (int r = 1; r <= 40; ++r) {
-    std::string digits = std::to_string(r - 1);
-    f.seekp(32 * 3 + 1 + (r - 1) * 15 + 5 + 10 - std::streamoff(digits.size()));
-    f.write(digits.data(), std::streamsize(digits.size()));
-  }
+  return t + '\x1A';
 }
 
-inline kv::KeyFn fieldKey(const std::string& text) {
-  std::string name = text.substr(text.find("->") == std::string::npos ? 0 : text.find("->") + 2);
-  return [name] { return kv::FIELDGET(kv::FIELDPOS(name)); };
+// Memory files on and T.DBF in place; once per process.
+inline void setUp() {
+  static bool done = false;
+  if (done) return;
+  done = true;
+  kv::table::useMemoryFiles(true);
+  kv::table::putMemoryFile("T.DBF", tableBytes());
 }
 
 }  // namespace fuzzsupport

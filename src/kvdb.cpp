@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "kvdb/command.h"
+#include "kvdb/output.h"
 
 namespace kvdb {
 namespace {
@@ -37,14 +38,14 @@ int main(int argc, char** argv) {
   if (argc < 2) return usage();
   auto it = registry().find(argv[1]);
   if (it == registry().end()) {
-    std::fprintf(stderr, "kvdb: unknown command '%s'\n", argv[1]);
+    printError(std::string("kvdb: unknown command '") + argv[1] + "'");
     return usage();
   }
   std::vector<std::string> args(argv + 2, argv + argc);
   try {
     return it->second.fn(args);
   } catch (const std::exception& e) {
-    std::fprintf(stderr, "kvdb %s: %s\n", argv[1], e.what());
+    printError(std::string("kvdb ") + argv[1] + ": " + e.what());
     return 1;
   }
 }

@@ -87,10 +87,8 @@ bool Expander::conditionValue(std::string_view marker) {
     }
     return false;
   }
-  for (const auto& [name, value] : yesNoVars) {
-    if (name == marker) return value;
-  }
-  return false;
+  auto answer = yesNoVars.find(marker);
+  return answer != yesNoVars.end() && answer->second;
 }
 
 void Expander::directive(std::string_view raw) {
@@ -116,11 +114,10 @@ void Expander::directive(std::string_view raw) {
     std::string name = "<" + std::string(rest) + ">";
     if (keyword == "ACCEPT") {
       std::optional<std::string> answer = host.accept(quoted);
-      textVars.emplace_back(std::move(name), kv::text::trimRight(answer.value_or("")));
+      textVars.try_emplace(std::move(name), kv::text::trimRight(answer.value_or("")));  // an earlier variable keeps its value
     } else {
-      yesNoVars.emplace_back(std::move(name), false);
-      const size_t at = yesNoVars.size() - 1;
-      yesNoVars[at].second = host.askYesNo(quoted);
+      const bool yes = host.askYesNo(quoted);
+      yesNoVars.try_emplace(std::move(name), yes);
     }
     return;
   }
@@ -130,13 +127,15 @@ void Expander::directive(std::string_view raw) {
   }
   std::string name = "<" + keyword + ">";
   std::string value(blank == std::string::npos ? std::string_view() : viewTrim(std::string_view(line).substr(blank + 1)));
-  for (auto& [n, v] : textVars) {
-    if (n == name) {
-      v = std::move(value);
-      return;
-    }
-  }
-  textVars.emplace_back(std::move(name), std::move(value));
+  textVars.insert_or_assign(std::move(name), std::move(value));
+}
+
+void Expander::checkAllClosed() {
+  checkBlocksClosed();
+  if (error) return;
+  if (pending != CondKind::None) fail("the template ends after <IF> or <IFKEY> without its condition");
+  else if (conds.size() > 1)
+    fail("the template ends inside " + std::to_string(conds.size() - 1) + " <IF> without <ENDIF>");
 }
 
 }  // namespace kv::codegen::detail

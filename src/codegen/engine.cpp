@@ -164,9 +164,8 @@ bool Expander::hasTextVar(std::string_view marker) const {
 }
 
 Expansion Expander::variable(std::string_view marker, std::string_view piece) {
-  for (const auto& [name, value] : textVars) {
-    if (name == marker) return {true, value, false};
-  }
+  auto found = textVars.find(marker);
+  if (found != textVars.end()) return {true, found->second, false};
   return {true, piece, false};
 }
 
@@ -228,6 +227,7 @@ GenResult generate(const GenDesign& design, LineSource& source, LineSink& sink, 
       break;
     }
   }
+  if (!x.error && !x.exitFlag && !result.stopped) x.checkAllClosed();
   result.error = x.error;
   result.reason = x.reason;
   result.exited = x.exitFlag && !x.error;

@@ -3,6 +3,8 @@
 // (tags.cpp) and the conditions and directive lines (directives.cpp).
 #pragma once
 
+#include <functional>
+#include <map>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -41,8 +43,10 @@ struct Expander {
   int tableCounter = 0, keyCounter = 0, relationCounter = 0, arrayCounter = 0;
   std::vector<std::pair<int64_t, BlockKind>> positions;
 
-  std::vector<std::pair<std::string, std::string>> textVars;
-  std::vector<std::pair<std::string, bool>> yesNoVars;
+  // Template variables by marker ("<NAME>"): texts from "$" lines and $ACCEPT,
+  // yes/no answers from $ASKYN.
+  std::map<std::string, std::string, std::less<>> textVars;
+  std::map<std::string, bool, std::less<>> yesNoVars;
 
   CondKind pending = CondKind::None;
   bool saved = false;
@@ -88,6 +92,9 @@ struct Expander {
   // True when the closing marker matches the innermost open block; else an error.
   bool closeBlockMatches(BlockKind kind, std::string_view marker);
   void repeatOrClose(bool repeat);
+  // At the end of the template: a block or condition still open is an error.
+  void checkAllClosed();
+  void checkBlocksClosed();
 };
 
 bool isEmptyText(std::string_view s);

@@ -135,6 +135,12 @@ bool Expander::closeBlockMatches(BlockKind kind, std::string_view marker) {
   return false;
 }
 
+void Expander::checkBlocksClosed() {
+  if (!positions.empty())
+    fail("the template ends inside <ALL" + std::string(kBlockNames[int(positions.back().second)]) + "> without <END" +
+         kBlockNames[int(positions.back().second)] + ">");
+}
+
 void Expander::repeatOrClose(bool repeat) {
   if (repeat) {
     source.seek(positions.back().first);

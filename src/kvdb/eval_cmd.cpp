@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "kvdb/command.h"
+#include "kvdb/output.h"
 #include "platform/expr/expr.h"
 #include "platform/expr/textform.h"
 #include "platform/table/table.h"
@@ -31,9 +32,13 @@ int usageError() {
   return 1;
 }
 
-// One expression's line of output: "T<TAB>text", or "error: description".
-std::string answerLine(const std::string& expr, const std::string& table, const std::string& index,
-                       long recno) {
+// One expression's answer: the type letter and text form, or the error's
+// description.
+struct Answer {
+  std::string letter, text, error;
+};
+
+Answer evaluate(const std::string& expr, const std::string& table, const std::string& index, long recno) {
   kv::expr::resetEvaluator();
   kv::expr::installIntoTableEngine();
   kv::Value result;
@@ -45,20 +50,17 @@ std::string answerLine(const std::string& expr, const std::string& table, const 
     }
     result = kv::expr::compile(expr).evaluate();
   });
-  if (failure) return "error: " + failure->description + "\n";
-  std::string out(1, result.typeLetter());
-  out += '\t';
-  out += evalText(result);
-  out += '\n';
-  return out;
+  if (failure) return {"", "", failure->description};
+  return {std::string(1, result.typeLetter()), evalText(result), ""};
 }
 
 // --lines FILE: every line of FILE is an expression, evaluated on its own; one
-// line of output each, failures included, so scripts can compare whole batches.
+// line of output each, failures included ("error: description"), so scripts can
+// compare whole batches.
 int evalLines(const std::string& path) {
   std::FILE* in = std::fopen(path.c_str(), "rb");
   if (!in) {
-    std::fprintf(stderr, "kvdb: %s: cannot open\n", path.c_str());
+    printError("kvdb: " + path + ": cannot open");
     return 1;
   }
   std::string text;
@@ -70,8 +72,9 @@ int evalLines(const std::string& path) {
   while (start < text.size()) {
     size_t end = text.find('\n', start);
     if (end == std::string::npos) end = text.size();
-    const std::string out = answerLine(text.substr(start, end - start), "", "", 0);
-    std::fwrite(out.data(), 1, out.size(), stdout);
+    const Answer a = evaluate(text.substr(start, end - start), "", "", 0);
+    if (a.error.empty()) printFields({a.letter, a.text});
+    else printFields({"error: " + a.error});
     start = end + 1;
   }
   return 0;
@@ -100,12 +103,12 @@ int evalCommand(const std::vector<std::string>& args) {
   }
   if (!haveExpr || (table.empty() && (!index.empty() || recno > 0))) return usageError();
 
-  const std::string out = answerLine(expr, table, index, recno);
-  if (out.rfind("error: ", 0) == 0) {
-    std::fputs(out.c_str(), stderr);
+  const Answer a = evaluate(expr, table, index, recno);
+  if (!a.error.empty()) {
+    printError("error: " + a.error);
     return 1;
   }
-  std::fwrite(out.data(), 1, out.size(), stdout);
+  printFields({a.letter, a.text});
   return 0;
 }
 

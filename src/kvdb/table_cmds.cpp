@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "kvdb/command.h"
+#include "kvdb/output.h"
 #include "platform/date.h"
 #include "platform/error.h"
 #include "platform/expr/expr.h"
@@ -26,10 +27,6 @@ void start() {
 
 [[noreturn]] void usage(const char* text) { throw kv::RuntimeError(0, std::string("usage: kvdb ") + text, "", "KVDB"); }
 
-void print(const std::string& line) {
-  std::fwrite(line.data(), 1, line.size(), stdout);
-  std::fputc('\n', stdout);
-}
 
 std::string escapeMemo(const std::string& s) {
   std::string out;
@@ -70,21 +67,21 @@ int infoCommand(const std::vector<std::string>& args) {
   kv::TableInfo t = kv::tableInfo();
   char version[8];
   std::snprintf(version, sizeof version, "0x%02X", t.version);
-  print(std::string("version\t") + version);
-  print("records\t" + std::to_string(t.recordCount));
-  if (t.headerCount != t.recordCount) print("header records\t" + std::to_string(t.headerCount));
-  print("header length\t" + std::to_string(t.headerLen));
-  print("record length\t" + std::to_string(t.recordLen));
-  print("last update\t" + t.lastUpdate);
+  printFields({"version", version});
+  printFields({"records", std::to_string(t.recordCount)});
+  if (t.headerCount != t.recordCount) printFields({"header records", std::to_string(t.headerCount)});
+  printFields({"header length", std::to_string(t.headerLen)});
+  printFields({"record length", std::to_string(t.recordLen)});
+  printFields({"last update", t.lastUpdate});
   for (int i = 1; i <= kv::FCOUNT(); ++i) {
     const kv::FieldInfo* f = kv::fieldInfo(i);
-    print(f->name + "\t" + f->type + "\t" + std::to_string(f->len) + "\t" + std::to_string(f->dec));
+    printFields({f->name, std::string(1, f->type), std::to_string(f->len), std::to_string(f->dec)});
   }
   if (args.size() > 1) {
     kv::IndexInfo x = kv::indexInfo(1);
-    print("key\t" + x.keyText);
-    print("key size\t" + std::to_string(x.keySize));
-    print(std::string("unique\t") + (x.unique ? "T" : "F"));
+    printFields({"key", x.keyText});
+    printFields({"key size", std::to_string(x.keySize)});
+    printFields({"unique", x.unique ? "T" : "F"});
   }
   return 0;
 }
@@ -106,9 +103,9 @@ int listCommand(const std::vector<std::string>& args) {
   openTable(files[0], files.size() > 1 ? files[1] : "", true);
   long shown = 0;
   for (kv::DBGOTOP(); !kv::DBEOF() && (limit < 0 || shown < limit); kv::DBSKIP(1), ++shown) {
-    std::string line = std::to_string(kv::RECNO()) + "\t" + (kv::DELETED() ? "*" : " ");
-    for (int i = 1; i <= kv::FCOUNT(); ++i) line += "\t" + fieldText(i);
-    print(line);
+    std::vector<std::string> fields = {std::to_string(kv::RECNO()), kv::DELETED() ? "*" : " "};
+    for (int i = 1; i <= kv::FCOUNT(); ++i) fields.push_back(fieldText(i));
+    printFields(fields);
   }
   return 0;
 }
@@ -117,21 +114,17 @@ int seekCommand(const std::vector<std::string>& args) {
   if (args.size() != 3) usage("seek T.DBF I.NTX KEY");
   start();
   openTable(args[0], args[1], true);
-  // The key's type follows the index expression's value on the blank record; a
-  // key that cannot be evaluated here (it names another table's alias) is text.
+  // The key's type follows the index expression's value on the blank record
+  // (opening the index has checked that it evaluates there and fits).
   kv::DBGOTO(0);
-  kv::Value probe = kv::Value::str("");
-  try {
-    probe = kv::expr::compile(kv::INDEXKEY(0)).evaluate();
-  } catch (const kv::RuntimeError&) {
-  }
+  kv::Value probe = kv::expr::compile(kv::INDEXKEY(0)).evaluate();
   const std::string& k = args[2];
   kv::Value key = kv::Value::str(k);
   if (probe.isNumber()) key = kv::Value::integer(std::strtod(k.c_str(), nullptr));
   else if (probe.isDate()) key = kv::Value::date(kv::julianFromDtos(k).value_or(0));
   else if (probe.isLogical()) key = kv::Value::logical(!k.empty() && (k[0] == 'T' || k[0] == 't' || k[0] == 'Y' || k[0] == 'y'));
   bool found = kv::DBSEEK(key);
-  print(std::to_string(kv::RECNO()) + "\t" + (found ? "found" : "not found"));
+  printFields({std::to_string(kv::RECNO()), found ? "found" : "not found"});
   return 0;
 }
 

@@ -1,7 +1,10 @@
 #include "shell/startup.h"
 
+#include <unistd.h>
+
 #include <cstdio>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "platform/console/console.h"
@@ -14,8 +17,24 @@ namespace kv::shell {
 
 namespace con = kv::console;
 
+namespace {
+
+// Why the designer cannot run on the standard streams; "" when it can. It reads
+// keys from its input and draws on its output, so both must be a terminal.
+std::string missingTerminal() {
+  if (!::isatty(STDIN_FILENO)) return "standard input is not a terminal";
+  if (!::isatty(STDOUT_FILENO)) return "standard output is not a terminal";
+  return "";
+}
+
+}  // namespace
+
 int runKestrovane(int argc, char** argv) {
   CommandLine cl = parseCommandLine(std::vector<std::string>(argv + 1, argv + argc));
+  if (std::string why = missingTerminal(); !why.empty()) {
+    std::fprintf(stderr, "kestrovane: %s\n", why.c_str());
+    return 1;
+  }
   try {
     con::install(std::make_unique<con::NcursesTerminal>());
   } catch (const kv::RuntimeError& e) {

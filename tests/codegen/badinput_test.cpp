@@ -20,22 +20,42 @@ TEST(BadTemplates, UnbalancedBlocks) {
     std::string templ;
     bool error;
     std::vector<std::string> lines;
+    std::string reason = "";
   };
+  std::string manyIfs;
+  for (int i = 0; i < 100000; ++i) manyIfs += "<IF><MULTIBRO>\n";
   const std::vector<Case> cases = {
       {"a\n<ENDDBF>\nb\n", true, {"a"}},
       {"<ALLDBF>\n<ALLKEYS>\nx\n<ENDDBF>\n<ENDKEYS>\n", true, {"x"}},  // crossed blocks would loop
-      {"<ALLCOLUMNS>\n<CONTENTS>\n", false, {"NAME"}},                  // never closed: one pass
-      {"<IF><ARRAY>\nx\n", false, {}},                                  // unclosed condition
-      {"<IF>\n", false, {}},                                            // pending condition at the end
       {"<OR><ARRAY>\nx\n", true, {}},
       {"<ALLDBF><ENDDBF>\nsame line\n", false, {"same line"}},
       {"<ALLKEYS>\nx\n<ENDKEYS> <ALLKEYS>\n", true, {"x"}},  // would reopen its own block forever
+      // A template that ends inside an open block or condition is an error; the
+      // lines it wrote on the way stay written.
+      {"<ALLCOLUMNS>\n<CONTENTS>\n", true, {"NAME"}, "line 2: the template ends inside <ALLCOLUMNS> without <ENDCOLUMNS>"},
+      {"<ALLBROWSE>\n", true, {}, "line 1: the template ends inside <ALLBROWSE> without <ENDBROWSE>"},
+      {"<ALLDBF>\n<ALLBROWSE>\n<ENDBROWSE>\n", true, {}, "the template ends inside <ALLDBF> without <ENDDBF>"},
+      {"<IF><ARRAY>\nx\n", true, {}, "line 2: the template ends inside 1 <IF> without <ENDIF>"},
+      {"<IF>\n", true, {}, "line 1: the template ends after <IF> or <IFKEY> without its condition"},
+      {manyIfs, true, {}, "the template ends inside 100000 <IF> without <ENDIF>"},
+      {"<ALLDBF>\n<IF><ARRAY>\n", true, {}, "the template ends inside <ALLDBF>"},
+      {"<ALLDBF>\n<EXIT>\n", false, {}},  // <EXIT> ends the run on purpose
   };
   for (const auto& c : cases) {
     GenRun r = run(small(), c.templ);
-    EXPECT_EQ(r.result.error, c.error) << c.templ;
-    EXPECT_EQ(r.lines, c.lines) << c.templ;
+    EXPECT_EQ(r.result.error, c.error) << c.templ.substr(0, 40);
+    EXPECT_EQ(r.lines, c.lines) << c.templ.substr(0, 40);
+    EXPECT_THAT(r.result.reason, ::testing::HasSubstr(c.reason)) << c.templ.substr(0, 40);
   }
+}
+
+TEST(BadTemplates, ManyDefinitionsEachKeepTheirValue) {
+  std::string t;
+  for (int i = 0; i < 100000; ++i) t += "$V" + std::to_string(i) + " v" + std::to_string(i) + "\n";
+  t += "$V7 again\n<V0> <V7> <V99999> <V100000>\n";
+  GenRun r = run(small(), t);
+  EXPECT_FALSE(r.result.error) << r.result.reason;
+  EXPECT_THAT(r.lines, ElementsAre("v0 again v99999 <V100000>"));
 }
 
 TEST(BadTemplates, NestedBlocksOfOneKindEnd) {

@@ -163,7 +163,7 @@ TEST_F(Relations, BadRelationsAreRefusedThroughTheScreen) {
     std::vector<int> keys;
     const char* alert;
   } cases[] = {
-      {"index of another table", {Enter, 'S', Enter, 'C', Enter, Enter}, "Index CLINAME is not an index of SALES"},
+      {"index of another table", {Enter, 'S', Enter, 'C', Enter, Enter}, "Unable to open index CLINAME"},
       {"key of the wrong type", {Down, Down, Enter, 'S', Enter, 'S', Enter, Enter}, "CLIENT->CREDIT gives type N"},
       // CLINO's key custno fits SALES too, but its entries lead to CLIENT's records.
       {"index of another table, same key", {Enter, 'S', Enter, 'C', Down, Enter, Enter},

@@ -128,7 +128,7 @@ TEST_F(KvdbTable, SeekPrintsTheRecordThePointerStandsOn) {
 }
 
 TEST_F(KvdbTable, SeekInAnIndexWhoseKeyNamesAnotherAlias) {
-  // The key text is "ntx_char->v1"; the table opens under the alias NTX-CHAR.
+  // The key text is "ntx_char->v1"; the file ntx-char.dbf opens as NTX_CHAR.
   std::string real = std::string(KV_FIXTURES_DIR) + "/DBD-XBase/";
   if (!fs::exists(real + "ntx-char.ntx")) GTEST_SKIP() << "no real fixtures";
   std::string args = quote(real + "ntx-char.dbf") + " " + quote(real + "ntx-char.ntx");

@@ -14,6 +14,7 @@
 #include <chrono>
 #include <clocale>
 #include <csignal>
+#include <cstdlib>
 #include <cstring>
 
 #include "platform/console/cp437.h"
@@ -129,13 +130,24 @@ NcursesTerminal::NcursesTerminal(FILE* out, FILE* in, const char* termType, bool
     sigaction(SIGWINCH, &wa, &g_sig.oldWinch);
   }
 
+  const char* typeName = termType ? termType : std::getenv("TERM");
+  const std::string type = typeName && *typeName ? typeName : "(none: TERM is not set)";
   SCREEN* scr = newterm(termType, out, in);
   if (scr == nullptr) {
     releaseSignals();
-    throw RuntimeError(0, "Cannot open the terminal", termType ? termType : "TERM");
+    throw RuntimeError(0, "Cannot open the terminal of type " + type, type);
+  }
+  set_term(scr);
+  // Drawing a screen needs cursor addressing; a terminal without it ("dumb")
+  // would show an unusable screen.
+  const char* cup = tigetstr("cup");
+  if (cup == nullptr || cup == reinterpret_cast<char*>(-1)) {
+    endwin();
+    delscreen(scr);
+    releaseSignals();
+    throw RuntimeError(0, "The terminal of type " + type + " cannot place the cursor", type);
   }
   screen_ = scr;
-  set_term(scr);
   raw();
   noecho();
   nonl();

@@ -17,11 +17,13 @@ struct Expression::Compiled {
 const std::string& Expression::text() const { return root_->text; }
 
 Value Expression::evaluate() const {
+  EvalScope scope;
   Frame f;
   return root_->root->eval(f);
 }
 
 bool Expression::test() const {
+  EvalScope scope;
   Frame f;
   return root_->root->test(f, "conditional");
 }
@@ -48,18 +50,18 @@ Value compileBlock(std::string_view text) {
 }
 
 std::string typeOf(std::string_view text) {
+  EvalScope scope;
   Expression e;
-  try {
-    e = compile(text);
-  } catch (const RuntimeError&) {
-    return "UE";
-  }
-  if (e.callsUnknownFunction()) return "UI";
   Value v;
   try {
+    spendSteps("TYPE", 16 + long(text.size()));
+    e = compile(text);
+    if (e.callsUnknownFunction()) return "UI";
     CallGuard guard("TYPE");
     v = e.evaluate();
   } catch (const RuntimeError& err) {
+    if (scope.nested() && budgetSpent()) throw;
+    if (!e.valid()) return "UE";
     return (err.subCode() == 1003 || err.subCode() == 1002) ? "U" : "UE";
   }
   return std::string(1, v.typeLetter());

@@ -9,6 +9,7 @@
 
 #include "platform/error.h"
 #include "platform/expr/library.h"
+#include "platform/expr/node.h"
 
 namespace kv::expr {
 
@@ -47,9 +48,11 @@ inline int64_t clampedInt(double v, double lo, double hi) {
 }
 
 // A count for building text, truncated toward zero; refuses sizes past the limit.
+// The bytes to build are spent from the evaluation's step budget (node.h).
 inline size_t builtCount(double n, const char* fn) {
   if (!(n > 0)) return 0;
   if (n > kMaxBuiltText) throw RuntimeError(1234, "String overflow", fn);
+  spendSteps(fn, textSteps(static_cast<size_t>(n)));
   return static_cast<size_t>(n);
 }
 

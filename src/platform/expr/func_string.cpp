@@ -133,6 +133,7 @@ Value fStrtran(Args a) {
     ++seen;
     out.append(s, pos, hit - pos);
     if (seen >= first) {
+      spendSteps("STRTRAN", 1 + textSteps(repl.size()));
       out += repl;
       ++done;
     } else {

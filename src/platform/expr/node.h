@@ -51,6 +51,38 @@ class CallGuard {
   CallGuard& operator=(const CallGuard&) = delete;
 };
 
+// One evaluation begun from outside the evaluator (an expression evaluated or
+// tested, a block called, a TYPE() text tried). The outermost scope gets a
+// fresh budget of kEvalSteps steps; scopes opened inside it share that budget,
+// so the work of one evaluation is bounded however its calls nest.
+class EvalScope {
+ public:
+  EvalScope();
+  ~EvalScope();
+  EvalScope(const EvalScope&) = delete;
+  EvalScope& operator=(const EvalScope&) = delete;
+  bool nested() const { return nested_; }
+
+ private:
+  bool nested_;
+};
+
+// Steps one evaluation may take: function calls, block calls and TYPE() trials,
+// each costing one step, a TYPE() trial 16 more plus one per byte of the text it
+// compiles, and one per 64 bytes of text an operator or function builds (so an
+// evaluation builds at most 64 MiB). Real key, filter and column expressions
+// need a few hundred at most.
+constexpr long kEvalSteps = 1'000'000;
+// The steps that building n bytes of text costs.
+constexpr long textSteps(size_t n) { return static_cast<long>(n / 64); }
+
+// Spends n steps of the running evaluation's budget; once it is spent, this and
+// every later step of that evaluation throw "Expression too complex" (1449, op).
+void spendSteps(const char* op, long n = 1);
+// True once the running evaluation has spent its budget: a TYPE() trial passes
+// that error on instead of answering "UE".
+bool budgetSpent();
+
 // Operator semantics shared by nodes and functions (ops.cpp).
 Value numberResult(double v, int decimals);
 Value arith(char op, const Value& a, const Value& b);  // + - * / % ^

@@ -10,9 +10,12 @@ namespace kv::expr {
 
 namespace {
 
-// Nesting of block calls and TYPE() trials.
+// Nesting of block calls and TYPE() trials, and the step budget of the
+// evaluation in progress.
 struct CallDepth {
   int depth = 0;
+  int scopes = 0;
+  long stepsLeft = kEvalSteps;
 };
 CallDepth calls;
 constexpr int kMaxCallDepth = 64;
@@ -29,6 +32,22 @@ CallGuard::CallGuard(const char* op) {
 }
 
 CallGuard::~CallGuard() { --calls.depth; }
+
+EvalScope::EvalScope() : nested_(calls.scopes++ > 0) {
+  if (!nested_) calls.stepsLeft = kEvalSteps;
+}
+
+EvalScope::~EvalScope() { --calls.scopes; }
+
+void spendSteps(const char* op, long n) {
+  calls.stepsLeft -= n;
+  if (calls.stepsLeft < 0) {
+    calls.stepsLeft = -1;
+    throw RuntimeError(1449, "Expression too complex", op);
+  }
+}
+
+bool budgetSpent() { return calls.stepsLeft < 0; }
 
 Value& LocalRef::slot(Frame& f) const {
   Env* e = f.env.get();
@@ -137,6 +156,7 @@ void IndexNode::assign(Frame& f, const Value& v) const {
 }
 
 Value CallNode::eval(Frame& f) const {
+  spendSteps(fn_->name);
   size_t n = args_.size();
   if (n <= 8) {
     std::array<Value, 8> buf;
@@ -150,6 +170,7 @@ Value CallNode::eval(Frame& f) const {
 }
 
 Value UndefinedCall::eval(Frame& f) const {
+  spendSteps(name_.c_str());
   for (const auto& a : args_) a->eval(f);
   throw RuntimeError(1001, "Undefined function", name_);
 }
@@ -234,7 +255,9 @@ Value BlockLiteral::eval(Frame& f) const {
   std::shared_ptr<Env> outer = f.env;
   return Value::block(
       [body, outer](std::span<const Value> args) -> Value {
+        EvalScope scope;
         CallGuard guard("EVAL");
+        spendSteps("EVAL");
         Frame inner;
         if (body->params > 0) {
           inner.env = std::make_shared<Env>();

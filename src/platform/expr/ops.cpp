@@ -133,6 +133,8 @@ Value arith(char op, const Value& a, const Value& b) {
       case '^': return numberResult(std::pow(x.value, y.value), settings().decimals);
     }
   }
+  if (a.isText() && b.isText() && (op == '+' || op == '-'))
+    spendSteps(op == '+' ? "+" : "-", textSteps(a.text().size() + b.text().size()));
   if (op == '+') {
     if (a.isText() && b.isText()) return Value::str(a.text() + b.text());
     if (a.isDate() && b.isNumber()) return shiftedDate(a.dateValue(), b.toDouble());

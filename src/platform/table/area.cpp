@@ -120,12 +120,16 @@ void DBUSEAREA(bool newArea, const std::string& /*driver*/, const std::string& f
                bool shared, bool readOnly) {
   auto& s = engine();
   std::string wanted = withExtension(file, ".DBF");
-  auto path = os::findFile(wanted);
+  auto path = findTableFile(wanted);
   if (!path) throw RuntimeError(1001, fileLabel(wanted) + ": file not found", fileLabel(wanted), "DBFNTX");
   std::string name = alias.empty() ? os::baseName(wanted) : alias;
   if (alias.empty()) {
     auto dot = name.find('.');
     if (dot != std::string::npos) name.resize(dot);
+    // A file name is not always a name: "ntx-char" opens as NTX_CHAR, the
+    // alias its index keys and the generated code can spell.
+    for (char& c : name)
+      if (!((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9'))) c = '_';
   }
   name = upper(trimmed(name));
   int target = s.current;
@@ -235,7 +239,7 @@ Value FIELDGET(int n) {
   std::string_view raw = fieldRaw(n);
   if (f->type == 'M') {
     Area& a = currentArea();
-    return Value::memo(a.eof ? std::string() : a.dbf->readMemo(raw));
+    return Value::memo(a.eof ? std::string() : a.dbf->readMemo(raw, a.recno));
   }
   return decodeField(raw, f->type, f->len, f->dec);
 }
@@ -295,7 +299,7 @@ Value FIELDBLOCK(const std::string& name) { return FIELDPOS(name) ? fieldBlock(n
 
 std::string table::createPath(const std::string& file) {
   std::string path = withExtension(file, ".DBF");
-  if (auto existing = os::findFile(path)) path = *existing;
+  if (auto existing = findTableFile(path)) path = *existing;
   return path;
 }
 

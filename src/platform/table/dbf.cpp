@@ -30,7 +30,7 @@ std::string memoPathFor(const std::string& dbfPath, bool forCreate) {
   if (dot != std::string::npos && base.find('/', dot) == std::string::npos) base.resize(dot);
   std::string wanted = base + ".DBT";
   if (forCreate) return wanted;
-  if (auto found = os::findFile(wanted)) return *found;
+  if (auto found = findTableFile(wanted)) return *found;
   return wanted;
 }
 
@@ -307,17 +307,22 @@ long DbfFile::appendBlank() {
   return count_;
 }
 
-std::string DbfFile::readMemo(std::string_view fieldBytes) const {
+std::string DbfFile::readMemo(std::string_view fieldBytes, long rec) const {
+  // Blanks (or NULs) around one run of digits; anything else is damage, not a
+  // block number to guess at.
+  auto blank = [](char c) { return c == ' ' || c == '\0'; };
+  size_t b = 0, e = fieldBytes.size();
+  while (b < e && blank(fieldBytes[b])) ++b;
+  while (e > b && blank(fieldBytes[e - 1])) --e;
   uint32_t block = 0;
-  bool any = false;
-  for (char c : fieldBytes) {
-    if (c >= '0' && c <= '9') {
-      any = true;
-      if (block > 0xFFFFFFFFu / 10) file_.fail("memo block number out of range");
-      block = block * 10 + uint32_t(c - '0');
-    }
+  for (size_t i = b; i < e; ++i) {
+    char c = fieldBytes[i];
+    if (c < '0' || c > '9')
+      file_.fail("the memo field of record " + std::to_string(rec) + " holds no block number");
+    if (block > (0xFFFFFFFFu - 9) / 10) file_.fail("memo block number out of range");
+    block = block * 10 + uint32_t(c - '0');
   }
-  if (!any || block == 0) return {};
+  if (block == 0) return {};
   if (!dbt_) throw RuntimeError(1020, fileLabel(memoPathFor(path(), true)) + ": memo file missing or unreadable",
                                 fileLabel(memoPathFor(path(), true)), "DBFNTX");
   return dbt_->read(block);

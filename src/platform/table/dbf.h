@@ -67,8 +67,9 @@ class DbfFile {
   // Copies field f of every record, in record order, into out (count() * f.len
   // bytes), reading the file in large pieces past the caches.
   void copyField(const FieldInfo& f, char* out);
-  // The memo text of a stored M field value; throws when the memo file is missing.
-  std::string readMemo(std::string_view fieldBytes) const;
+  // The memo text of a stored M field value of record rec; throws when the memo
+  // file is missing or the field holds anything but blanks around digits.
+  std::string readMemo(std::string_view fieldBytes, long rec) const;
   // Writes the memo text and returns the M field bytes that refer to it.
   std::string writeMemo(std::string_view text);
   // Writes bytes at offset `off` inside record rec.

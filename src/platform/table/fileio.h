@@ -1,9 +1,14 @@
 // A file opened by the table engine: positioned reads and writes that report
 // failures as kv::RuntimeError naming the file, and a change signature (size,
-// modification time, inode) used to notice writes by other programs.
+// modification time, inode) used to notice writes by other programs. The bytes
+// are those of a file of the operating system, or, while memory files are in
+// use, of a file held in memory under a path name (for fuzzing and tests that
+// exercise the readers without the file system).
 #pragma once
 
 #include <cstdint>
+#include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -15,6 +20,8 @@ struct FileSignature {
   uint64_t inode = 0;
   bool operator==(const FileSignature&) const = default;
 };
+
+struct MemoryFile;
 
 class RawFile {
  public:
@@ -46,6 +53,7 @@ class RawFile {
 
  private:
   int fd_ = -1;
+  std::shared_ptr<MemoryFile> mem_;  // set instead of fd_ for a memory file
   bool writable_ = false;
   bool readOnly_ = false;
   std::string path_, label_;
@@ -53,5 +61,25 @@ class RawFile {
 
 // Upper-case last path component, used to name files in messages.
 std::string fileLabel(const std::string& path);
+
+// ---- Memory files -------------------------------------------------------------
+// While memory files are in use, the engine finds, opens and creates tables and
+// memo files only among them, never on the file system; building an index
+// there is refused. Not in use at start; resetTables() leaves the store as it is.
+
+// Starts (true) or ends (false) the use of memory files; either way the store
+// starts empty.
+void useMemoryFiles(bool on);
+bool usingMemoryFiles();
+// Puts a file into the store, replacing one of that path (a replaced file reads
+// as changed by another program to those who have it open).
+void putMemoryFile(const std::string& path, std::string bytes);
+
+// The path of an existing file as os::findFile gives it (exact name first, then
+// ignoring case in the last component), looked up among the memory files while
+// they are in use.
+std::optional<std::string> findTableFile(const std::string& path);
+// Replaces a whole file as os::replaceFile does, or the memory file.
+void replaceTableFile(const std::string& path, std::string_view content, bool flush = true);
 
 }  // namespace kv::table

@@ -21,6 +21,59 @@ std::string withNtx(const std::string& file) {
   return os::baseName(file).find('.') == std::string::npos ? file + ".NTX" : file;
 }
 
+// Why a key value cannot be what an index of key size k holds, whose first key
+// (if any) is `first`; "" when it can. Numbers are stored as digits, '.' and the
+// bytes 0x23-0x2C, dates as eight digits or blanks, logicals as T or F.
+std::string keyMisfit(const Value& v, int k, const std::string* first) {
+  auto all = [&](auto ok) { return !first || std::all_of(first->begin(), first->end(), ok); };
+  switch (v.type()) {
+    case Type::Text:
+      if (int(v.text().size()) != k)
+        return "it gives a text of length " + std::to_string(v.text().size()) + ", the index's keys have " +
+               std::to_string(k);
+      return "";
+    case Type::Number:
+      return all([](char c) { return c >= 0x23 && c <= '9'; }) ? "" : "it gives a number, the index holds text";
+    case Type::Date:
+      if (k != 8 || !(all([](char c) { return c >= '0' && c <= '9'; }) || all([](char c) { return c == ' '; })))
+        return "it gives a date, the index holds something else";
+      return "";
+    case Type::Logical:
+      if (k != 1 || !all([](char c) { return c == 'T' || c == 'F'; }))
+        return "it gives a logical, the index holds something else";
+      return "";
+    default: return "it gives no text, number, date or logical";
+  }
+}
+
+// Tries a key read from an index file on the table's blank record before the
+// index is used: it must evaluate and give a value of the kind and size the
+// index holds, so that an index built for another table is refused. The
+// area's position is left as it was.
+void checkKeyFits(Area& a, OpenIndex& ix) {
+  const long recno = a.recno;
+  const bool eof = a.eof, bof = a.bof, found = a.found;
+  AreaScope scope(a.number);
+  std::string why;
+  try {
+    goPhantom(a);
+    Value probe = ix.key();
+    NtxCursor c;
+    std::string first;
+    if (ix.ntx.first(c)) first = std::string(ix.ntx.key(c));
+    why = keyMisfit(probe, ix.ntx.keySize(), first.empty() ? nullptr : &first);
+  } catch (const RuntimeError& e) {
+    if (e.operation() == ix.ntx.label()) throw;
+    why = e.description() + (e.operation().empty() ? "" : " (" + e.operation() + ")");
+  }
+  goPhantom(a);
+  a.recno = recno, a.eof = eof, a.bof = bof, a.found = found;
+  if (!why.empty())
+    throw RuntimeError(1020, ix.ntx.label() + ": key " + ix.ntx.keyText() + " does not fit table " + a.dbf->label() + ": " +
+                                 why,
+                       ix.ntx.label(), "DBFNTX");
+}
+
 void openIndex(Area& a, const std::string& path, KeyFn key) {
   auto ix = std::make_unique<OpenIndex>();
   ix->ntx.open(path, a.dbf->shared());
@@ -38,8 +91,10 @@ void openIndex(Area& a, const std::string& path, KeyFn key) {
                                    "' does not compile: " + e.description(),
                          ix->ntx.label(), "DBFNTX");
     }
+    ix->key = std::move(key);
+    checkKeyFits(a, *ix);
   }
-  ix->key = std::move(key);
+  if (!ix->key) ix->key = std::move(key);
   a.indexes.push_back(std::move(ix));
 }
 
@@ -146,7 +201,7 @@ std::vector<uint32_t> keyOrder(const std::vector<char>& keys, size_t n, size_t k
 void DBSETINDEX(const std::string& file) {
   Area& a = usedArea("DBSETINDEX");
   std::string wanted = withNtx(file);
-  auto path = os::findFile(wanted);
+  auto path = findTableFile(wanted);
   if (!path) throw RuntimeError(1001, fileLabel(wanted) + ": file not found", fileLabel(wanted), "DBFNTX");
   openIndex(a, *path, nullptr);
   if (a.order == 0) {
@@ -183,7 +238,7 @@ void DBCREATEIND(const std::string& file, const std::string& keyText, KeyFn key,
   Area& a = usedArea("DBCREATEIND");
   if (!key) throw RuntimeError(1003, "Argument error", "DBCREATEIND key", "DBCMD");
   std::string path = withNtx(file);
-  if (auto existing = os::findFile(path)) path = *existing;
+  if (auto existing = findTableFile(path)) path = *existing;
   checkChanges(a, true);
   AreaScope scope(a.number);
 

@@ -64,6 +64,7 @@ void NtxFile::readHeader() {
   maxItems_ = m;
   unique_ = h[278] == 1;
   fileSize_ = sig.size;
+  leafDepth_ = 0;
   sig_ = sig;
   slots_.clear();
   where_.clear();
@@ -107,6 +108,10 @@ PageRef NtxFile::page(uint32_t off) {
     int s = u16(p->bytes + 2 + 2 * i);
     if (s < 2 || s + itemSize_ > kPage) file_.fail("page " + hexOffset(off) + " has an item outside the page");
   }
+  // A leaf has no children at all, a branch one for each of its n + 1 items.
+  const bool leaf = child(*p, 0) == 0;
+  for (int i = 1; i <= n; ++i)
+    if ((child(*p, i) == 0) != leaf) file_.fail("page " + hexOffset(off) + " lacks a child page");
   if (slots_.size() < cacheLimit_) {  // the cache grows to its budget, then recycles
     slots_.push_back(Slot{off, p, true});
     where_[off] = slots_.size() - 1;
@@ -121,6 +126,14 @@ PageRef NtxFile::page(uint32_t off) {
   where_[off] = hand_;
   hand_ = (hand_ + 1) % slots_.size();
   return p;
+}
+
+void NtxFile::reachedLeaf(const NtxCursor& c) {
+  int depth = int(c.path.size());
+  if (leafDepth_ == 0) leafDepth_ = depth;
+  if (depth != leafDepth_)
+    file_.fail("page " + hexOffset(c.path.back().off) + " is a leaf at depth " + std::to_string(depth) +
+               ", other leaves lie at depth " + std::to_string(leafDepth_));
 }
 
 void NtxFile::push(NtxCursor& c, uint32_t off, int idx) {
@@ -155,6 +168,7 @@ bool NtxFile::descendLeft(NtxCursor& c, uint32_t off) {
     if (ch == 0) break;
     off = ch;
   }
+  reachedLeaf(c);
   return settleForward(c);
 }
 
@@ -167,6 +181,7 @@ bool NtxFile::descendRight(NtxCursor& c, uint32_t off) {
     if (ch == 0) break;
     off = ch;
   }
+  reachedLeaf(c);
   return settleBackward(c);
 }
 
@@ -216,6 +231,7 @@ bool NtxFile::seek(NtxCursor& c, std::string_view search) {
     if (ch == 0) break;
     off = ch;
   }
+  reachedLeaf(c);
   return settleForward(c);
 }
 
@@ -341,6 +357,10 @@ struct Builder {
 
 void NtxFile::write(const std::string& path, const std::string& keyText, int k, int dec, bool unique,
                     const std::vector<char>& keys, const std::vector<uint32_t>& recs) {
+  if (usingMemoryFiles()) {
+    std::string label = fileLabel(path);
+    throw RuntimeError(0, label + ": indexes are not built among memory files", label, "DBFNTX");
+  }
   int m = ntxMaxItems(k);
   IndexWriter out(path);
   out.newPage();  // the header's place, written last

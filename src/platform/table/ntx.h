@@ -1,6 +1,7 @@
 // One open NTX index: the header checked on open, pages read on demand through a
 // bounded cache and checked before use (offsets inside the file, no page twice on
-// a path, item slots inside the page), cursors that walk the B-tree in key order,
+// a path, item slots inside the page, a child for every item of a branch and none
+// in a leaf, every leaf at one depth), cursors that walk the B-tree in key order,
 // prefix seeks, and building a new index file in the runtime's page layout.
 #pragma once
 
@@ -84,6 +85,8 @@ class NtxFile {
   void readHeader();
   PageRef page(uint32_t off);
   void push(NtxCursor& c, uint32_t off, int idx);
+  // Checks that the leaf c stands in lies at the depth of every other leaf.
+  void reachedLeaf(const NtxCursor& c);
   int count(const NtxPage& p) const;
   const unsigned char* item(const NtxPage& p, int i) const;
   uint32_t child(const NtxPage& p, int i) const;
@@ -101,6 +104,7 @@ class NtxFile {
   bool unique_ = false;
   std::string keyText_;
   int64_t fileSize_ = 0;
+  int leafDepth_ = 0;  // path length to the leaves, 0 until one is reached
 
   struct Slot {
     uint32_t off = 0;

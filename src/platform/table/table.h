@@ -47,7 +47,8 @@ struct FieldInfo {
 
 // Opens `file` (".DBF" added when there is no extension; looked up exactly, then
 // case-insensitively) in the lowest free area (newArea true) or the current one,
-// and makes that area current. alias "" = the file's base name. Shared tables
+// and makes that area current. alias "" = the file's base name, each byte other
+// than a letter or digit made '_' ("ntx-char.dbf" opens as NTX_CHAR). Shared tables
 // re-read cached data when another program changes the files. A table that cannot
 // be opened for writing is opened read-only. Nothing in the files changes unless
 // the program writes. Throws on a missing or damaged file or an alias in use.

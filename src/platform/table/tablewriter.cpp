@@ -63,6 +63,27 @@ bool hasMemo(const std::vector<FieldInfo>& fields) {
 
 }  // namespace
 
+TableSink::TableSink(const std::string& path) : path_(path) {
+  if (!usingMemoryFiles()) file_.emplace(path);
+}
+
+void TableSink::write(std::string_view bytes) {
+  if (file_) file_->write(bytes);
+  else buffer_ += bytes;
+}
+
+void TableSink::writeAt(int64_t offset, std::string_view bytes) {
+  if (file_) return file_->writeAt(offset, bytes);
+  const size_t at = static_cast<size_t>(offset);
+  if (buffer_.size() < at + bytes.size()) buffer_.resize(at + bytes.size(), '\0');
+  buffer_.replace(at, bytes.size(), bytes);
+}
+
+void TableSink::commit() {
+  if (file_) file_->commit();
+  else replaceTableFile(path_, buffer_);
+}
+
 TableWriter::TableWriter(const std::string& path, const std::vector<FieldSpec>& specs)
     : fields_(checkedFields(path, specs)), dbf_(path) {
   recordLen_ = fields_.back().offset + fields_.back().len;

@@ -14,6 +14,21 @@
 
 namespace kv::table {
 
+// Where a table file's bytes go: an atomic file, or, while memory files are in
+// use, a buffer that replaces the memory file on commit.
+class TableSink {
+ public:
+  explicit TableSink(const std::string& path);
+  void write(std::string_view bytes);
+  void writeAt(int64_t offset, std::string_view bytes);
+  void commit();
+
+ private:
+  std::string path_;
+  std::optional<os::AtomicFile> file_;
+  std::string buffer_;
+};
+
 class TableWriter {
  public:
   // Checks the structure (names, types, widths, decimals, record length) and
@@ -37,8 +52,8 @@ class TableWriter {
   std::vector<FieldInfo> fields_;
   int recordLen_ = 0;
   long count_ = 0;
-  os::AtomicFile dbf_;
-  std::optional<os::AtomicFile> dbt_;
+  TableSink dbf_;
+  std::optional<TableSink> dbt_;
   uint32_t nextMemoBlock_ = 1;
   std::string pending_;  // records not yet written
 };

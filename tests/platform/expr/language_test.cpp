@@ -270,6 +270,36 @@ TEST_F(Language, DeepOrLongTextIsRefusedNotOverflowed) {
   expectShown({{"(c := 'TYPE(c)', TYPE(c))", "C\tC"}});
 }
 
+// Work that grows without bound inside one evaluation ends in an error once the
+// evaluation's step budget is spent; the budget is fresh for the next one.
+TEST_F(Language, EveryEvaluationIsBounded) {
+  const char* hostile[] = {
+      "c := 'TYPE(c)+TYPE(c)', TYPE(c)",
+      "c := 'TYPE(c)+TYPE(c)+TYPE(c)', TYPE(c) + TYPE(c)",
+      "(b := {|n| IIF(n > 0, EVAL(b, n - 1) + EVAL(b, n - 1), 1)}, EVAL(b, 40))",
+      "(a := ARRAY(60000), ASCAN(a, {|| ASCAN(a, {|| .F.}) > 0}))",
+      // Text that doubles without end, or is rebuilt over and over.
+      "(x := REPLICATE('ab', 30000), x := x+x, x := x+x, x := x+x, x := x+x, x := x+x, x := x+x, "
+      "x := x+x, x := x+x, x := x+x, x := x+x, x := x+x, x := x+x, x := x+x, LEN(x))",
+      "(x := REPLICATE('a', 60000), LEN(STRTRAN(x, 'a', REPLICATE('b', 60000))))",
+      "(a := ARRAY(60000), ASCAN(a, {|| LEN(SPACE(60000)) == 0}))",
+  };
+  for (const char* text : hostile) {
+    ex::setMemvar("C", kv::Value());
+    ex::setMemvar("B", kv::Value());
+    auto r = raised(text);
+    EXPECT_EQ(r.subCode, 1449) << text;
+    EXPECT_EQ(r.description, "Expression too complex") << text;
+  }
+  EXPECT_EQ(ex::typeOf("c := 'TYPE(c)+TYPE(c)', TYPE(c)"), "UE");
+  // Large but finite work fits, also right after a spent budget.
+  expectShown({
+      {"(a := ARRAY(60000), ASCAN(a, {|x| VALTYPE(x) == 'N'}))", "N\t         0"},
+      {"(b := {|n| IIF(n > 0, EVAL(b, n - 1) + EVAL(b, n - 1), 1)}, EVAL(b, 12))", "N\t      4096"},
+      {"LEN(REPLICATE('a', 65535) + REPLICATE('b', 65535) - SPACE(65535))", "N\t    196605"},
+  });
+}
+
 TEST_F(Language, TypeLetters) {
   ex::setMemvar("ARR", kv::Value::array());
   const std::pair<const char*, const char*> cases[] = {
