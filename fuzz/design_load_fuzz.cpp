@@ -2,6 +2,8 @@
 // a memory terminal over two small tables: every input must end with a loaded
 // design or an alert and the design as it was, never a crash. A design that
 // loads is then moved through and redrawn.
+#include <stdlib.h>
+
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -16,16 +18,25 @@
 #include "platform/table/table.h"
 #include "shell/model/commands.h"
 #include "shell/model/display.h"
-#include "table_fuzz_common.h"
 
 namespace {
 
 namespace con = kv::console;
 
+// The tables and the design file live in a scratch directory of this process:
+// the Load step reads real files.
+const std::string& scratch() {
+  static const std::string dir = [] {
+    char tmpl[] = "/tmp/kvfuzz-XXXXXX";
+    return std::string(mkdtemp(tmpl)) + "/";
+  }();
+  return dir;
+}
+
 // CUST (NAME, CITY, AMOUNT, ACTIVE) with CUSTNAME, ORDERS (ORDNO, ITEM) with
 // ORDNO: the tables the seed designs name.
 void makeTables() {
-  const std::string dir = fuzzsupport::scratch();
+  const std::string dir = scratch();
   kv::DBCREATE(dir + "CUST.DBF", {{"NAME", 'C', 12, 0}, {"CITY", 'C', 10, 0}, {"AMOUNT", 'N', 8, 2}, {"ACTIVE", 'L', 1, 0}});
   kv::DBUSEAREA(true, "", dir + "CUST.DBF", "", false, false);
   for (int i = 0; i < 5; ++i) {
@@ -49,7 +60,7 @@ con::MemoryTerminal* setUp() {
   kv::resetTables();
   kv::expr::installIntoTableEngine();
   makeTables();
-  for (const char* k : {"KV_DBF", "KV_NTX", "KV_KSV"}) kv::persist::setStoredPath(k, fuzzsupport::scratch());
+  for (const char* k : {"KV_DBF", "KV_NTX", "KV_KSV"}) kv::persist::setStoredPath(k, scratch());
   auto terminal = std::make_unique<con::MemoryTerminal>(true);
   con::MemoryTerminal* t = terminal.get();
   con::install(std::move(terminal), 25);
