@@ -29,4 +29,4 @@ fuzz:
 	fuzz/run.sh build-fuzz
 
 clean:
-	rm -rf build build-asan build-bench build-fuzz
+	rm -rf build build-asan build-bench build-fuzz build-release build-clang
