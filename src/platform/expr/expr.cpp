@@ -76,9 +76,4 @@ std::optional<ErrorInfo> catchError(const std::function<void()>& fn) {
   return std::nullopt;
 }
 
-void resetEvaluator() {
-  resetSettings();
-  clearMemvars();
-}
-
 }  // namespace kv::expr

@@ -4,17 +4,14 @@
 
 #include "platform/expr/func_common.h"
 #include "platform/expr/memvars.h"
+#include "platform/expr/state.h"
 #include "platform/text.h"
 
 namespace kv::expr {
 
 namespace {
 
-// Nesting of block calls and TYPE() trials.
-struct CallDepth {
-  int depth = 0;
-};
-CallDepth calls;
+// Deepest nesting of block calls and TYPE() trials.
 constexpr int kMaxCallDepth = 64;
 
 [[noreturn]] void noVariable(const std::string& name) { throw RuntimeError(1003, "Variable does not exist", name); }
@@ -22,13 +19,14 @@ constexpr int kMaxCallDepth = 64;
 }  // namespace
 
 CallGuard::CallGuard(const char* op) {
-  if (++calls.depth > kMaxCallDepth) {
-    --calls.depth;
+  int& depth = evaluatorState().callDepth;
+  if (++depth > kMaxCallDepth) {
+    --depth;
     throw RuntimeError(1449, "Recursion too deep", op);
   }
 }
 
-CallGuard::~CallGuard() { --calls.depth; }
+CallGuard::~CallGuard() { --evaluatorState().callDepth; }
 
 Value& LocalRef::slot(Frame& f) const {
   Env* e = f.env.get();
