@@ -21,38 +21,11 @@
 #include "platform/widgets/get.h"
 #include "shell/model/display.h"
 #include "sources/pickers.h"
+#include "support/recording_terminal.h"
 
 namespace kvtest {
 
 namespace con = kv::console;
-
-// A memory terminal that also keeps the text of every frame it was shown, so a
-// test can tell that an alert or a picker entry appeared and went away again.
-class RecordingTerminal : public con::MemoryTerminal {
- public:
-  using MemoryTerminal::MemoryTerminal;
-  void present(const con::Cell* cells, int rows, int cols, int curRow, int curCol, int shape) override {
-    MemoryTerminal::present(cells, rows, cols, curRow, curCol, shape);
-    std::string all;
-    for (int r = 0; r < rows; ++r) all += text(r) + "\n";
-    frameTexts.push_back(std::move(all));
-  }
-  bool everShown(const std::string& s) const {
-    for (const auto& f : frameTexts)
-      if (f.find(s) != std::string::npos) return true;
-    return false;
-  }
-  // Whether some frame showed s starting at (row, col).
-  bool everShownAt(int row, int col, const std::string& s) const {
-    for (const auto& f : frameTexts) {
-      size_t start = 0;
-      for (int r = 0; r < row && start != std::string::npos; ++r) start = f.find('\n', start) + 1;
-      if (start != std::string::npos && f.compare(start + col, s.size(), s) == 0) return true;
-    }
-    return false;
-  }
-  std::vector<std::string> frameTexts;
-};
 
 struct FieldRow {
   std::vector<kv::Value> values;
@@ -73,9 +46,7 @@ class DesignerTest : public ::testing::Test {
     kv::sources::resetWorkingMsg();
     kv::persist::resetConfig();
     for (const char* k : {"KV_DBF", "KV_NTX", "KV_KSV"}) kv::persist::setStoredPath(k, dir());
-    auto t = std::make_unique<RecordingTerminal>(true);
-    term_ = t.get();
-    con::install(std::move(t), 25);
+    term_ = &installRecordingTerminal();
     kv::model::KVISCOLOR(true);
     kv::designer::resetDesign();
   }

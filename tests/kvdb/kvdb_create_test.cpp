@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "kvdb_run.h"
+#include "support/scratch_dir.h"
 
 namespace {
 
@@ -24,8 +25,6 @@ const char* kStructure = "\"NAME C 6, AMOUNT N 7 2, NOTES M\"";
 class KvdbCreate : public ::testing::Test {
  protected:
   void SetUp() override {
-    dir_ = fs::temp_directory_path() / ("kvdb_create_" + std::to_string(getpid()));
-    fs::create_directories(dir_);
     write("old.csv", "Old,1.5,old memo\n");
     ASSERT_EQ(create("old.csv").status, 0);
     oldDbf_ = read("T.DBF");
@@ -34,8 +33,6 @@ class KvdbCreate : public ::testing::Test {
     for (int i = 0; i < 200000; ++i) big += "N" + std::to_string(i % 99999) + "," + std::to_string(i % 9999) + ".25,\n";
     write("big.csv", big);
   }
-  void TearDown() override { fs::remove_all(dir_); }
-
   // kvdb create T.DBF over a CSV file, after the shell commands in `before`.
   kvtest::Result create(const std::string& csv, const std::string& before = "") {
     return kvtest::run(before + createCommand(csv) + " 2>&1");
@@ -69,7 +66,8 @@ class KvdbCreate : public ::testing::Test {
     EXPECT_EQ(tables(), (std::vector<std::string>{"T.DBF", "T.DBT"})) << what;
   }
 
-  fs::path dir_;
+  kvtest::ScratchDir scratch_{"kvdb_create"};
+  const fs::path dir_ = scratch_.path();
   std::string oldDbf_, oldDbt_;
 };
 

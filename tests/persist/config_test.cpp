@@ -14,7 +14,7 @@
 #include "platform/console/memory_terminal.h"
 #include "platform/table/table.h"
 #include "shell/model/display.h"
-#include "sources/screen_log.h"
+#include "support/recording_terminal.h"
 
 namespace fs = std::filesystem;
 using namespace kv;
@@ -57,7 +57,7 @@ bool havePythonDbf() {
 class ConfigTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    term_ = &kv::testing::installLoggingTerminal();
+    term_ = &kvtest::installRecordingTerminal();
     model::KVISCOLOR(true);
     resetTables();
     persist::resetConfig();
@@ -83,7 +83,7 @@ class ConfigTest : public ::testing::Test {
   void runUntilIdle(F fn) {
     EXPECT_THROW(fn(), console::KeysExhausted);
   }
-  kv::testing::LoggingTerminal* term_ = nullptr;
+  kvtest::RecordingTerminal* term_ = nullptr;
   fs::path old_, dir_;
 };
 

@@ -12,7 +12,7 @@
 #include "platform/table/table.h"
 #include "shell/help.h"
 #include "shell/model/display.h"
-#include "sources/screen_log.h"
+#include "support/recording_terminal.h"
 
 namespace fs = std::filesystem;
 using namespace kv;
@@ -51,7 +51,7 @@ void makeHelp(const std::string& dir, const std::vector<std::array<std::string, 
 class HelpTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    term_ = &kv::testing::installLoggingTerminal();
+    term_ = &kvtest::installRecordingTerminal();
     model::KVISCOLOR(true);
     resetTables();
     expr::installIntoTableEngine();
@@ -81,7 +81,7 @@ class HelpTest : public ::testing::Test {
     term_->pushKeys(keys);
     EXPECT_THROW(KESTHELP(key), console::KeysExhausted);
   }
-  kv::testing::LoggingTerminal* term_ = nullptr;
+  kvtest::RecordingTerminal* term_ = nullptr;
   fs::path old_, dir_;
 };
 

@@ -13,7 +13,7 @@
 #include "platform/widgets/get.h"
 #include "shell/model/display.h"
 #include "sources/pickers.h"
-#include "sources/screen_log.h"
+#include "support/recording_terminal.h"
 
 namespace fs = std::filesystem;
 using namespace kv;
@@ -25,7 +25,7 @@ namespace {
 class PickersTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    term_ = &kv::testing::installLoggingTerminal();
+    term_ = &kvtest::installRecordingTerminal();
     model::KVISCOLOR(true);
     resetTables();
     expr::resetEvaluator();
@@ -61,7 +61,7 @@ class PickersTest : public ::testing::Test {
     FIELDPUT(1, Value::str("Ada Lovelace"));
     FIELDPUT(3, Value::str("Paris"));
   }
-  kv::testing::LoggingTerminal* term_ = nullptr;
+  kvtest::RecordingTerminal* term_ = nullptr;
   fs::path old_, dir_;
 };
 
@@ -171,8 +171,8 @@ TEST_F(PickersTest, GetNumEditsANumberInABoxSizedToThePrompt) {
   EXPECT_EQ(term_->text(5, 10, 10), "\xC0");
   EXPECT_EQ(term_->attr(3, 10), *con::parseColor("W+/RB"));
 
-  con::install(std::make_unique<kv::testing::LoggingTerminal>(), 25);
-  term_ = static_cast<kv::testing::LoggingTerminal*>(con::terminal());
+  con::install(std::make_unique<kvtest::RecordingTerminal>(), 25);
+  term_ = static_cast<kvtest::RecordingTerminal*>(con::terminal());
   term_->type("25");  // filling the field ends the edit
   EXPECT_EQ(GETNUM(3, 10, 12, prompt, "99"), 25);
   term_->type("7");
@@ -331,8 +331,8 @@ TEST_F(PickersTest, FieldPickerOffersExtrasAndFieldsOfTheCurrentTable) {
   EXPECT_EQ(term_->text(7, 12, 15), "NAME");
   EXPECT_EQ(term_->text(10, 10, 10), "\xC0");  // 5 entries: rows 4 to 10
 
-  con::install(std::make_unique<kv::testing::LoggingTerminal>(), 25);
-  term_ = static_cast<kv::testing::LoggingTerminal*>(con::terminal());
+  con::install(std::make_unique<kvtest::RecordingTerminal>(), 25);
+  term_ = static_cast<kvtest::RecordingTerminal*>(con::terminal());
   term_->pushKeys({con::K_DOWN, con::K_DOWN, con::K_ENTER});
   FieldPick p = fieldSelect();
   EXPECT_EQ(p.result, "{|| CUST->NAME }");
@@ -364,8 +364,8 @@ TEST_F(PickersTest, FieldPickerInArrayModeBuildsTheElementReference) {
   untilIdle([&] { fieldSelect({}, defs); });
   EXPECT_EQ(term_->text(4, 12, 16), "ARRAY");
 
-  con::install(std::make_unique<kv::testing::LoggingTerminal>(), 25);
-  term_ = static_cast<kv::testing::LoggingTerminal*>(con::terminal());
+  con::install(std::make_unique<kvtest::RecordingTerminal>(), 25);
+  term_ = static_cast<kvtest::RecordingTerminal*>(con::terminal());
   term_->pushKeys({con::K_DOWN, con::K_DOWN, con::K_DOWN, con::K_ENTER});
   FieldPick p = fieldSelect({}, defs, 1);
   EXPECT_EQ(p.result, "{|| aArray[ 1][np[ 1]][ 2] }");
