@@ -22,6 +22,7 @@
 #include "shell/model/display.h"
 #include "sources/pickers.h"
 #include "support/recording_terminal.h"
+#include "support/scratch_dir.h"
 
 namespace kvtest {
 
@@ -35,10 +36,6 @@ class DesignerTest : public ::testing::Test {
  protected:
   void SetUp() override {
     for (const char* k : kv::persist::kPathKeys) unsetenv(k);
-    dir_ = std::filesystem::temp_directory_path() /
-           ("kv-designer-" + std::to_string(::getpid()) + "-" + std::to_string(counter_++));
-    std::filesystem::remove_all(dir_);
-    std::filesystem::create_directories(dir_);
     kv::resetTables();
     kv::expr::resetEvaluator();
     kv::expr::installIntoTableEngine();
@@ -54,7 +51,6 @@ class DesignerTest : public ::testing::Test {
     kv::designer::resetDesign();
     kv::resetTables();
     con::shutdown();
-    std::filesystem::remove_all(dir_);
   }
 
   std::string dir() const { return dir_.string() + "/"; }
@@ -110,9 +106,9 @@ class DesignerTest : public ::testing::Test {
   std::string screen() { return con::dumpScreen(); }
 
  private:
-  std::filesystem::path dir_;
+  ScratchDir scratch_{"kv-designer"};
+  const std::filesystem::path dir_ = scratch_.path();
   RecordingTerminal* term_ = nullptr;
-  static inline int counter_ = 0;
 };
 
 }  // namespace kvtest

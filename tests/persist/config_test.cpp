@@ -15,6 +15,7 @@
 #include "platform/table/table.h"
 #include "shell/model/display.h"
 #include "support/recording_terminal.h"
+#include "support/scratch_dir.h"
 
 namespace fs = std::filesystem;
 using namespace kv;
@@ -63,16 +64,10 @@ class ConfigTest : public ::testing::Test {
     persist::resetConfig();
     for (const char* k : persist::kPathKeys) unsetenv(k);
     old_ = fs::current_path();
-    dir_ = fs::temp_directory_path() /
-           ("kv_config_" + std::to_string(::getpid()) + "_" +
-            ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(dir_);
-    fs::create_directories(dir_);
     fs::current_path(dir_);
   }
   void TearDown() override {
     fs::current_path(old_);
-    fs::remove_all(dir_);
     for (const char* k : persist::kPathKeys) unsetenv(k);
     resetTables();
     persist::resetConfig();
@@ -84,7 +79,9 @@ class ConfigTest : public ::testing::Test {
     EXPECT_THROW(fn(), console::KeysExhausted);
   }
   kvtest::RecordingTerminal* term_ = nullptr;
-  fs::path old_, dir_;
+  fs::path old_;
+  kvtest::ScratchDir scratch_{"kv_config"};
+  const fs::path dir_ = scratch_.path();
 };
 
 TEST_F(ConfigTest, StoredValuesMapToPrefixesOfThisFileSystem) {

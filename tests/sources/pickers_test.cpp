@@ -1,7 +1,6 @@
 // The pickers and small dialogs: file picker, field picker, text and number
 // editors, the working message and the non-interactive helpers.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -14,6 +13,7 @@
 #include "shell/model/display.h"
 #include "sources/pickers.h"
 #include "support/recording_terminal.h"
+#include "support/scratch_dir.h"
 
 namespace fs = std::filesystem;
 using namespace kv;
@@ -33,17 +33,11 @@ class PickersTest : public ::testing::Test {
     resetWorkingMsg();
     widgets::setScoreboard(false);  // as the designer runs the line editor
     old_ = fs::current_path();
-    dir_ = fs::temp_directory_path() /
-           ("kv_pickers_" + std::to_string(::getpid()) + "_" +
-            ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(dir_);
-    fs::create_directories(dir_);
     fs::current_path(dir_);
     for (int r = 0; r <= 24; ++r) con::dispOutAt(r, 0, std::string(80, 'a' + r % 26));
   }
   void TearDown() override {
     fs::current_path(old_);
-    fs::remove_all(dir_);
     resetTables();
     resetWorkingMsg();
   }
@@ -62,7 +56,9 @@ class PickersTest : public ::testing::Test {
     FIELDPUT(3, Value::str("Paris"));
   }
   kvtest::RecordingTerminal* term_ = nullptr;
-  fs::path old_, dir_;
+  fs::path old_;
+  kvtest::ScratchDir scratch_{"kv_pickers"};
+  const fs::path dir_ = scratch_.path();
 };
 
 TEST_F(PickersTest, SkipArrayClampsAndReportsRowsMoved) {
