@@ -137,6 +137,10 @@ void TableWriter::commit() {
     char next[4];
     put32(next, nextMemoBlock_);
     dbt_->writeAt(0, std::string_view(next, 4));
+    // Both files are on disk before either takes its name, so that the two
+    // renames follow each other at once.
+    dbt_->flush();
+    dbf_.flush();
     dbt_->commit();
   }
   dbf_.commit();

@@ -28,7 +28,8 @@ class TableWriter {
   // operation) for a value that does not fit its field, or a memo holding 0x1A.
   void append(const std::vector<Value>& values);
 
-  // Writes the header and puts the memo file, then the table, in place.
+  // Writes the header, flushes both files to disk and puts the memo file, then
+  // the table, in place.
   void commit();
 
  private:
