@@ -47,4 +47,4 @@ fuzz-long:
 	FUZZ_RUNS=10000000 FUZZ_JOBS=4 fuzz/run.sh build-fuzz
 
 clean:
-	rm -rf build build-asan build-bench build-fuzz
+	rm -rf build build-asan build-bench build-fuzz build-release build-clang

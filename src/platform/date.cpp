@@ -46,7 +46,7 @@ std::optional<int32_t> julianFromDtos(const std::string& s) {
 std::string dtosFromJulian(int32_t julian) {
   if (julian == 0) return std::string(8, ' ');
   Civil c = civilFromJulian(julian);
-  char buf[16];
+  char buf[40];  // room for any int fields, though a real day needs 8
   std::snprintf(buf, sizeof buf, "%04d%02d%02d", c.year, c.month, c.day);
   return buf;
 }

@@ -7,6 +7,8 @@
 #include <fstream>
 #include <sstream>
 
+#include "support/scratch_dir.h"
+
 namespace kv::codegen {
 namespace {
 
@@ -14,15 +16,7 @@ namespace fs = std::filesystem;
 
 class TextFileTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    dir_ = fs::temp_directory_path() / ("kv_textfile_" + std::to_string(::getpid()) + "_" +
-                                        ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::create_directories(dir_);
-  }
-  void TearDown() override {
-    resetFiles();
-    fs::remove_all(dir_);
-  }
+  void TearDown() override { resetFiles(); }
   std::string path(const std::string& name) const { return (dir_ / name).string(); }
   std::string make(const std::string& name, const std::string& bytes) const {
     std::ofstream(path(name), std::ios::binary) << bytes;
@@ -34,7 +28,8 @@ class TextFileTest : public ::testing::Test {
     ss << in.rdbuf();
     return ss.str();
   }
-  fs::path dir_;
+  kvtest::ScratchDir scratch_{"kv_textfile"};
+  const fs::path dir_ = scratch_.path();
 };
 
 struct Read {

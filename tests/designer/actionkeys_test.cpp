@@ -30,17 +30,17 @@ class ActionKeys : public DesignerTest {
 TEST_F(ActionKeys, WindowListsTheTableAndRestoresTheScreen) {
   const std::string before = screen();
   edit({Esc});
-  EXPECT_TRUE(term().everShown("Key"));
-  EXPECT_TRUE(term().everShown("Up-arrow    "));
-  EXPECT_TRUE(term().everShown("<BROWSE>:up()"));
+  EXPECT_TRUE(term().wasShown("Key"));
+  EXPECT_TRUE(term().wasShown("Up-arrow    "));
+  EXPECT_TRUE(term().wasShown("<BROWSE>:up()"));
   EXPECT_EQ(screen(), before);
   EXPECT_EQ(table.size(), 16u);
 }
 
 TEST_F(ActionKeys, CaptureRefusesAKeyOfAnotherRow) {
   edit({Down, Enter, 5, Enter, Esc});  // Up on row 2
-  EXPECT_TRUE(term().everShown("Hit the key to define. . ."));
-  EXPECT_TRUE(term().everShown("Key already defined"));
+  EXPECT_TRUE(term().wasShown("Hit the key to define. . ."));
+  EXPECT_TRUE(term().wasShown("Key already defined"));
   auto defaults = kv::model::defaultActionKeys();
   for (size_t i = 0; i < defaults.size(); ++i) EXPECT_TRUE(same(table[i], defaults[i])) << "row " << i + 1;
 }
@@ -82,7 +82,7 @@ TEST_F(ActionKeys, DownOnTheLastRowAppendsARowAndCapturesItsKey) {
 
 TEST_F(ActionKeys, InsertedRowWithARefusedKeyIsRemovedAgain) {
   edit({Ins, 5, Enter, Esc});
-  EXPECT_TRUE(term().everShown("Key already defined"));
+  EXPECT_TRUE(term().wasShown("Key already defined"));
   EXPECT_EQ(table.size(), 16u);
 }
 

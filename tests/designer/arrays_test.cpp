@@ -126,7 +126,7 @@ TEST_F(ArrayWindow, AWrongSampleIsReportedAndTheRowsStayAsTheyWere) {
   d.aArrayDefs[0][0].xSample = kv::Value::integer(5);
   const kv::Value rows = d.AARRAY.items()[0];
   run(con::K_ALT_Z, {Esc, Enter});
-  EXPECT_TRUE(term().everShown("its sample is not of type Char")) << screen();
+  EXPECT_TRUE(term().wasShown("its sample is not of type Char")) << screen();
   EXPECT_EQ(d.AARRAY.items()[0].arrayRef(), rows.arrayRef());
   EXPECT_EQ(d.aBrowses[0]->colCount(), 1);
   // Enter on the sample repairs it: then the rows are rebuilt.
@@ -144,9 +144,9 @@ TEST_F(ArrayWindow, Window100CannotBeAnArrayWindow) {
                                         std::nullopt, d.AARRAY, d.NP, d.aArrayDefs, d.lFirstStart);
   EXPECT_EQ(browse, nullptr);
   EXPECT_EQ(term().keysLeft(), 0u);
-  EXPECT_TRUE(term().everShown("Window 100 cannot show an array")) << screen();
+  EXPECT_TRUE(term().wasShown("Window 100 cannot show an array")) << screen();
   EXPECT_TRUE(d.aBoxes.empty() && d.aAreas.empty() && d.aArrayDefs.empty() && d.AARRAY.items().empty());
-  EXPECT_FALSE(term().everShown("Array Setup"));
+  EXPECT_FALSE(term().wasShown("Array Setup"));
 }
 
 std::string readFile(const std::string& path) {

@@ -64,10 +64,10 @@ TEST_F(BoxCommands, MovingABoxCarriesTheAreaAlong) {
 
 TEST_F(BoxCommands, TheMovingBoxIsDottedAndItsCornerShownOnRowZero) {
   run(con::K_ALT_M, {Down, Right, Enter});
-  EXPECT_TRUE(term().everShownAt(0, 69, " 5,  2"));
-  EXPECT_TRUE(term().everShownAt(0, 69, " 6,  3"));
-  EXPECT_TRUE(term().everShownAt(6, 3, "........"));
-  EXPECT_TRUE(term().everShownAt(21, 3, "..."));
+  EXPECT_TRUE(term().wasShownAt(0, 69, " 5,  2"));
+  EXPECT_TRUE(term().wasShownAt(0, 69, " 6,  3"));
+  EXPECT_TRUE(term().wasShownAt(6, 3, "........"));
+  EXPECT_TRUE(term().wasShownAt(21, 3, "..."));
   EXPECT_EQ(term().text(0), std::string(80, ' '));  // row 0 is put back afterwards
 }
 
@@ -121,9 +121,9 @@ TEST_F(BoxCommands, SizeIsShownOnRowZeroAndTheBrowseStartsAtItsFirstRow) {
   run(con::K_DOWN);
   run(con::K_DOWN);
   run(con::K_ALT_S, {Left, Up, Enter});
-  EXPECT_TRUE(term().everShownAt(0, 69, "20, 60"));
-  EXPECT_TRUE(term().everShownAt(0, 69, "20, 59"));
-  EXPECT_TRUE(term().everShownAt(0, 69, "19, 59"));
+  EXPECT_TRUE(term().wasShownAt(0, 69, "20, 60"));
+  EXPECT_TRUE(term().wasShownAt(0, 69, "20, 59"));
+  EXPECT_TRUE(term().wasShownAt(0, 69, "19, 59"));
   EXPECT_EQ(box(), (ScreenRect{5, 2, 19, 59}));
   EXPECT_EQ(B().nRight(), 58);
   EXPECT_EQ(B().nBottom(), 18);
@@ -159,10 +159,10 @@ TEST_F(BoxCommands, BrowseBorderOffersFiveFrames) {
     EXPECT_EQ(X().cFrame, frame);
     EXPECT_EQ(static_cast<char>(term().cell(5, 2).ch), frame[0]);  // redrawn with it
   }
-  EXPECT_TRUE(term().everShownAt(3, 22, " Select box type "));
-  EXPECT_TRUE(term().everShownAt(5, 22, "\xDA\xC4\xC4\xBF  \xC9\xCD\xCD\xBB  \xD5\xCD\xCD\xB8  \xD6\xC4\xC4\xB7"));
-  EXPECT_TRUE(term().everShownAt(6, 22, "\xB3  \xB3  \xBA  \xBA  \xB3  \xB3  \xBA  \xBA  NO BORDER"));
-  EXPECT_TRUE(term().everShownAt(7, 22, "\xC0\xC4\xC4\xD9  \xC8\xCD\xCD\xBC  \xD4\xCD\xCD\xBE  \xD3\xC4\xC4\xBD"));
+  EXPECT_TRUE(term().wasShownAt(3, 22, " Select box type "));
+  EXPECT_TRUE(term().wasShownAt(5, 22, "\xDA\xC4\xC4\xBF  \xC9\xCD\xCD\xBB  \xD5\xCD\xCD\xB8  \xD6\xC4\xC4\xB7"));
+  EXPECT_TRUE(term().wasShownAt(6, 22, "\xB3  \xB3  \xBA  \xBA  \xB3  \xB3  \xBA  \xBA  NO BORDER"));
+  EXPECT_TRUE(term().wasShownAt(7, 22, "\xC0\xC4\xC4\xD9  \xC8\xCD\xCD\xBC  \xD4\xCD\xCD\xBE  \xD3\xC4\xC4\xBD"));
 }
 
 // Three windows where each upper one covers part of the lower ones.

@@ -134,8 +134,8 @@ TEST_F(ColourCommands, ColumnColourOnlyAppendsToThePaletteAndGivesAColourAction)
   EXPECT_EQ(pair.items()[0].toDouble(), 3);
   EXPECT_EQ(pair.items()[1].toDouble(), 2);
   EXPECT_EQ(B().getColumn(1)->defColor(), (std::vector<int>{1, 2}));
-  EXPECT_TRUE(term().everShownAt(1, 3, "Un-hilited Column"));
-  EXPECT_TRUE(term().everShownAt(1, 4, "Hilited Column"));
+  EXPECT_TRUE(term().wasShownAt(1, 3, "Un-hilited Column"));
+  EXPECT_TRUE(term().wasShownAt(1, 4, "Hilited Column"));
   // The data cells of column 1 show the new colour; its heading keeps colour 1.
   run(con::K_DOWN);
   const int headingRow = design().aAreas[0].nTop;
@@ -167,8 +167,8 @@ TEST_F(ColourCommands, DefaultColumnColour) {
   EXPECT_EQ(B().colorSpec(), "W+/BG,N/W");
   EXPECT_EQ(X().cInsideColor, "W+/BG");
   EXPECT_EQ(X().cOutsideColor, "W+/BG");
-  EXPECT_TRUE(term().everShownAt(1, 2, "Default Un-hilited"));
-  EXPECT_TRUE(term().everShownAt(1, 4, "Default Hilited"));
+  EXPECT_TRUE(term().wasShownAt(1, 2, "Default Un-hilited"));
+  EXPECT_TRUE(term().wasShownAt(1, 4, "Default Hilited"));
 
   const std::vector<int> toWOnBAndNOnGR = {Left, Left, Left, Left, Left, Left, Left, Left, Up, Up, Enter, Up, Enter};
   for (int k : toWOnBAndNOnGR) term().pushKey(k);
@@ -190,7 +190,7 @@ TEST_F(ColourCommands, BoxColours) {
   run(cmd::INSIDE_BOX_COLOR, {Down, Enter});
   EXPECT_EQ(X().cInsideColor, "W+/R");
   EXPECT_EQ(X().cOutsideColor, "W+/BG");
-  EXPECT_TRUE(term().everShownAt(1, 9, " Inside Color "));
+  EXPECT_TRUE(term().wasShownAt(1, 9, " Inside Color "));
   run(cmd::OUTSIDE_BOX_COLOR, {Up, Esc});
   EXPECT_EQ(X().cOutsideColor, "W+/BG");
   run(cmd::OUTSIDE_BOX_COLOR, {Left, Enter});

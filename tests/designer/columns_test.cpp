@@ -65,7 +65,7 @@ TEST_F(Columns, InsertOnColumnOnePutsTheNewColumnFirstWithTheCursorOnIt) {
   EXPECT_EQ(r.aColorPair, (K{1, 2}));
   EXPECT_FALSE(column(1)->width().has_value());
   EXPECT_LT(firstRow().find("Lyon"), firstRow().find("Ann")) << screen();
-  EXPECT_TRUE(term().everShownAt(0, 55, "\xDA\xC4" "CUST.DBF"));
+  EXPECT_TRUE(term().wasShownAt(0, 55, "\xDA\xC4" "CUST.DBF"));
 }
 
 TEST_F(Columns, AppendFromAMiddleColumnMovesTheCursorOneColumnRight) {
@@ -91,13 +91,13 @@ TEST_F(Columns, TypedExpressionsAndOtherTables) {
   EXPECT_EQ(B().colCount(), 5);
   EXPECT_EQ(column(5)->heading(), "");
   EXPECT_EQ(record(5).cContents, "AMOUNT * 10");
-  EXPECT_TRUE(term().everShownAt(2, 2, "Column Contents"));
+  EXPECT_TRUE(term().wasShownAt(2, 2, "Column Contents"));
   // One that does not compile, and one that fails at this record: refused.
   for (const char* bad : {"AMOUNT *", "NOSUCHNAME + 1"}) {
     command(con::K_ALT_A, K{Enter} + typed(bad) + K{Enter, Enter});
     EXPECT_EQ(B().colCount(), 5) << bad;
   }
-  EXPECT_TRUE(term().everShown("Expression Invalid"));
+  EXPECT_TRUE(term().wasShown("Expression Invalid"));
   // "<Other DBF>" lists the open tables; ORDERS is not open, CUST is.
   command(con::K_ALT_A, downs(1) + downs(0) + downs(3));  // CUST, then CITY
   EXPECT_EQ(record(6).cContents, "CUST->CITY");
@@ -110,7 +110,7 @@ TEST_F(Columns, DeleteDownToOneColumnThenTheLastOneIsRefused) {
   command(con::K_RIGHT);
   command(con::K_DEL, {Enter});
   EXPECT_EQ(headings(), (Strings{"NAME", "AMOUNT", "ACTIVE"}));
-  EXPECT_TRUE(term().everShown("Delete column?"));
+  EXPECT_TRUE(term().wasShown("Delete column?"));
   command(con::K_END);
   command(con::K_DEL, {Enter});
   EXPECT_EQ(B().colPos(), 2) << "the cursor stays on a column";
@@ -118,7 +118,7 @@ TEST_F(Columns, DeleteDownToOneColumnThenTheLastOneIsRefused) {
   EXPECT_EQ(headings(), (Strings{"NAME"}));
   command(con::K_DEL, {Enter});
   EXPECT_EQ(headings(), (Strings{"NAME"}));
-  EXPECT_TRUE(term().everShown("At least one column must remain active"));
+  EXPECT_TRUE(term().wasShown("At least one column must remain active"));
 }
 
 TEST_F(Columns, ZapOnTheThirdOfFiveColumnsKeepsThatOne) {
@@ -129,7 +129,7 @@ TEST_F(Columns, ZapOnTheThirdOfFiveColumnsKeepsThatOne) {
   EXPECT_EQ(B().colCount(), 5);
   command(con::K_RIGHT);
   command(cmd::ZAP_ALL_COLUMNS, {Enter});
-  EXPECT_TRUE(term().everShown("Clear all columns (except current)?"));
+  EXPECT_TRUE(term().wasShown("Clear all columns (except current)?"));
   EXPECT_EQ(headings(), (Strings{"AMOUNT"}));
   EXPECT_EQ(B().colPos(), 1);
   EXPECT_NE(screen().find("AMOUNT"), std::string::npos);
@@ -159,7 +159,7 @@ TEST_F(Columns, WidthSteppingAndTyping) {
   term().pushKeys({'7', Esc});
   EXPECT_FALSE(kv::designer::WIDTH(b, std::nullopt, 2, 10));
   EXPECT_FALSE(column(1)->width().has_value());
-  EXPECT_TRUE(term().everShownAt(3, 12, "New column width \x10  12"));
+  EXPECT_TRUE(term().wasShownAt(3, 12, "New column width \x10  12"));
   EXPECT_EQ(term().keysLeft(), 0u);
 }
 
@@ -185,7 +185,7 @@ TEST_F(Columns, FreezeTakesTheCountTypedAndIgnoresWhatDoesNotFit) {
   term().pushKeys({con::K_DEL, Esc});
   EXPECT_FALSE(kv::designer::FREEZE(b, 2, 10));
   EXPECT_EQ(b.freeze(), 2);
-  EXPECT_TRUE(term().everShownAt(3, 12, "Number of columns to freeze \x10  2"));
+  EXPECT_TRUE(term().wasShownAt(3, 12, "Number of columns to freeze \x10  2"));
   // More than the four columns: the widget keeps the count it had; nothing fails.
   command(cmd::FREEZE_COLUMNS, {'9'});
   EXPECT_EQ(b.freeze(), 2);
@@ -197,13 +197,13 @@ TEST_F(Columns, PictureFormatsTheCellsAndRefusesQuotes) {
   command(con::K_RIGHT);  // AMOUNT, 8.2
   command(con::K_ALT_P, typed("@E 999.99") + K{Enter});
   EXPECT_EQ(record(3).cPicture, "@E 999.99");
-  EXPECT_TRUE(term().everShownAt(2, 2, "Picture (do NOT surround with quotes)"));
+  EXPECT_TRUE(term().wasShownAt(2, 2, "Picture (do NOT surround with quotes)"));
   EXPECT_NE(firstRow().find("  1,00"), std::string::npos) << "[" << firstRow() << "]";
   for (const char* bad : {"\"999\"", "'99'", "[99]"}) {
     command(con::K_ALT_P, typed(bad) + K{Enter, Enter});
     EXPECT_EQ(record(3).cPicture, "@E 999.99") << bad;
   }
-  EXPECT_TRUE(term().everShown("INVALID PICTURE: do not use quotes"));
+  EXPECT_TRUE(term().wasShown("INVALID PICTURE: do not use quotes"));
   command(con::K_ALT_P, {Esc});
   EXPECT_EQ(record(3).cPicture, "@E 999.99");
   // Clearing the picture shows the value unformatted again.
@@ -220,7 +220,7 @@ TEST_F(Columns, ContentsEditAndExpressionsThatFailLater) {
     command(cmd::CONTENTS_EDIT, typed(bad) + K{Enter, Enter});
     EXPECT_EQ(record(1).cContents, "UPPER(NAME)") << bad;
   }
-  EXPECT_TRUE(term().everShown("Expression Invalid"));
+  EXPECT_TRUE(term().wasShown("Expression Invalid"));
   command(cmd::CONTENTS_EDIT, {con::K_CTRL_Y, Enter});
   EXPECT_EQ(record(1).cContents, "UPPER(NAME)") << "empty contents are not taken";
   // Valid at Ann, failing on every other record: the cells say so, nothing escapes.
@@ -254,12 +254,12 @@ TEST_F(Columns, HeadingDialogShowsItsFieldsAndF2TypesFromTheChart) {
   const int Right = con::K_RIGHT;
   command(con::K_ALT_H, {con::K_F10, con::K_F2, con::K_HOME, Down, Down, Down, Down, Down, Down, Right, Right, Right,
                          Right, Enter, Enter, Enter, Enter});
-  EXPECT_TRUE(term().everShownAt(1, 10, "\xDA\xC4 (Suffix separators with ~) \xC4"));
-  EXPECT_TRUE(term().everShownAt(2, 10, "\xB3 New column heading \x10  NAME"));
-  EXPECT_TRUE(term().everShownAt(3, 10, "\xB3 Heading separator  \x10  \xC4\xC2\xC4~"));
-  EXPECT_TRUE(term().everShownAt(4, 10, "\xB3 Column Separator   \x10   \xB3 ~"));
-  EXPECT_TRUE(term().everShownAt(5, 10, "\xC0\xC4 F2 = Ascii Table \xC4"));
-  EXPECT_TRUE(term().everShownAt(5, 56, "\xD9"));
+  EXPECT_TRUE(term().wasShownAt(1, 10, "\xDA\xC4 (Suffix separators with ~) \xC4"));
+  EXPECT_TRUE(term().wasShownAt(2, 10, "\xB3 New column heading \x10  NAME"));
+  EXPECT_TRUE(term().wasShownAt(3, 10, "\xB3 Heading separator  \x10  \xC4\xC2\xC4~"));
+  EXPECT_TRUE(term().wasShownAt(4, 10, "\xB3 Column Separator   \x10   \xB3 ~"));
+  EXPECT_TRUE(term().wasShownAt(5, 10, "\xC0\xC4 F2 = Ascii Table \xC4"));
+  EXPECT_TRUE(term().wasShownAt(5, 56, "\xD9"));
   con::setKey(con::K_F10, nullptr);
   const con::Attr dialog = *con::parseColor("W+/RB");
   EXPECT_EQ(label, dialog);
@@ -294,9 +294,9 @@ TEST_F(Columns, HeadingSeparatorsAndTextsAsTyped) {
 TEST_F(Columns, FootingDialogSitsOnTheBoxBottomLine) {
   // rf = min(20, 19) = 19: the dialog spans rows 19 to 23.
   command(con::K_ALT_F, typed("Total") + K{Enter} + typed("=~") + K{Enter});
-  EXPECT_TRUE(term().everShownAt(20, 10, "\xB3 New column footing \x10  "));
-  EXPECT_TRUE(term().everShownAt(21, 10, "\xB3 Footing separator  \x10  ~"));
-  EXPECT_TRUE(term().everShownAt(23, 10, "\xC0\xC4 F2 = Ascii Table \xC4"));
+  EXPECT_TRUE(term().wasShownAt(20, 10, "\xB3 New column footing \x10  "));
+  EXPECT_TRUE(term().wasShownAt(21, 10, "\xB3 Footing separator  \x10  ~"));
+  EXPECT_TRUE(term().wasShownAt(23, 10, "\xC0\xC4 F2 = Ascii Table \xC4"));
   EXPECT_EQ(column(1)->footing(), "Total");
   EXPECT_EQ(column(1)->footSep(), "=");
   EXPECT_FALSE(column(1)->colSep().has_value()) << "the footing dialog has no column separator";
@@ -307,8 +307,8 @@ TEST_F(Columns, FootingDialogSitsOnTheBoxBottomLine) {
 TEST_F(Columns, DefaultSeparatorsSetTheBrowses) {
   command(cmd::DEFAULT_SEPARATORS, K{con::K_CTRL_Y} + typed("-+-~") + K{Enter, con::K_CTRL_Y} + typed("=~") +
                                        K{Enter, con::K_CTRL_Y} + typed("|~") + K{Enter});
-  EXPECT_TRUE(term().everShownAt(2, 10, "\xB3 Heading separator \x10  "));
-  EXPECT_TRUE(term().everShownAt(4, 10, "\xB3 Column separator  \x10  "));
+  EXPECT_TRUE(term().wasShownAt(2, 10, "\xB3 Heading separator \x10  "));
+  EXPECT_TRUE(term().wasShownAt(4, 10, "\xB3 Column separator  \x10  "));
   EXPECT_EQ(B().headSep(), "-+-");
   EXPECT_EQ(B().footSep(), "=");
   EXPECT_EQ(B().colSep(), "|");
@@ -330,12 +330,12 @@ TEST_F(Columns, ClearHeadersAndFooters) {
   command(cmd::CLEAR_HEADERS, {'N'});
   EXPECT_EQ(headings(), (Strings{"NAME", "CITY", "AMOUNT", "ACTIVE"}));
   command(cmd::CLEAR_HEADERS, {Enter});
-  EXPECT_TRUE(term().everShown("Clear all headers?"));
+  EXPECT_TRUE(term().wasShown("Clear all headers?"));
   EXPECT_EQ(headings(), (Strings{"", "", "", ""}));
   EXPECT_EQ(B().headSep(), "");
   EXPECT_EQ(column(1)->footing(), "Sum");
   command(cmd::CLEAR_FOOTERS, {Enter});
-  EXPECT_TRUE(term().everShown("Clear all footers?"));
+  EXPECT_TRUE(term().wasShown("Clear all footers?"));
   EXPECT_EQ(column(1)->footing(), "");
   EXPECT_EQ(B().footSep(), "");
   EXPECT_NE(term().text(6).find("Ann"), std::string::npos) << "data starts on the first row\n" << screen();
@@ -369,7 +369,7 @@ TEST_F(Columns, ArrayWindowsOfferTheirElements) {
   EXPECT_EQ(record(2).nArrayCol, 1);
   EXPECT_EQ(column(2)->width(), 1) << "a Char element takes its sample's length";
   EXPECT_EQ(column(2)->heading(), "") << "the element has no name yet";
-  EXPECT_TRUE(term().everShownAt(0, 55, "\xDA\xC4" "ARRAY"));
+  EXPECT_TRUE(term().wasShownAt(0, 55, "\xDA\xC4" "ARRAY"));
 }
 
 }  // namespace

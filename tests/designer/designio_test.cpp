@@ -141,7 +141,7 @@ TEST_F(DesignIo, SmallDesignWritesTheGoldenFile) {
   makeSmallDesign();
   term().pushKey(Enter);  // keep the name offered
   run(cmd::SAVE);
-  EXPECT_TRUE(term().everShownAt(6, 1, "CUST.KSV"));
+  EXPECT_TRUE(term().wasShownAt(6, 1, "CUST.KSV"));
   EXPECT_EQ(design().cSaveFile, "CUST.KSV");
   EXPECT_EQ(readBytes(dir() + "CUST.KSV"), readBytes(std::string(KV_TEST_DATA) + "/persist/small.ksv"));
 }
@@ -161,14 +161,14 @@ TEST_F(DesignIo, NamesAreCompletedAndDefaultsFollowWindowOne) {
   typeName("../ESCAPE");
   term().pushKey(Enter);
   run(cmd::SAVE);
-  EXPECT_TRUE(term().everShown("Unable to save browse: ../ESCAPE is not a plain file name"));
+  EXPECT_TRUE(term().wasShown("Unable to save browse: ../ESCAPE is not a plain file name"));
   EXPECT_FALSE(std::filesystem::exists(dir() + "../ESCAPE.KSV"));
   EXPECT_EQ(design().cSaveFile, "other.dsg");
 
   kv::designer::resetDesign();
   run(305, {con::K_DOWN, Enter, Esc}, "<Array>");  // below "<Load>" at the first start
   run(cmd::SAVE, {Esc});
-  EXPECT_TRUE(term().everShownAt(6, 1, "ARRAYBRO.KSV"));
+  EXPECT_TRUE(term().wasShownAt(6, 1, "ARRAYBRO.KSV"));
 }
 
 TEST_F(DesignIo, RichDesignComesBackWithTheSameRecordsAndScreen) {
@@ -177,7 +177,7 @@ TEST_F(DesignIo, RichDesignComesBackWithTheSameRecordsAndScreen) {
   const auto before = screenCells(term());
   saveAs("RICH");
   for (const char* shown : {"Saving browse box 3", "Saving browse box 2", "Saving browse box 1"})
-    EXPECT_TRUE(term().everShown(shown)) << shown;
+    EXPECT_TRUE(term().wasShown(shown)) << shown;
   auto& d = design();
   const auto boxes = d.aBoxes;
   const auto relations = d.aRelations;
@@ -189,7 +189,7 @@ TEST_F(DesignIo, RichDesignComesBackWithTheSameRecordsAndScreen) {
   run(305, {Enter, Enter});  // "<Load>" in the first picker, then the only design file
   ASSERT_EQ(d.windowCount(), 3);
   for (const char* shown : {"Opening databases", "Loading browse box 3", "Loading browse box 1"})
-    EXPECT_TRUE(term().everShown(shown)) << shown;
+    EXPECT_TRUE(term().wasShown(shown)) << shown;
   EXPECT_FALSE(d.lFirstStart);
   EXPECT_EQ(d.NBP, 1);
   EXPECT_EQ(d.cSaveFile, "RICH.KSV");
@@ -307,9 +307,9 @@ TEST_F(DesignIo, RefusedFilesLeaveTheDesignAsItWas) {
     auto& d = design();
     const auto browse = d.aBrowses[0];
     const auto tables = d.aTables.size();
-    term().frameTexts.clear();
+    term().clearLog();
     EXPECT_EQ(loadOnly({Enter}), cmd::LOAD) << c.name;
-    EXPECT_TRUE(term().everShown(c.alert)) << c.name << "\n" << screen();
+    EXPECT_TRUE(term().wasShown(c.alert)) << c.name << "\n" << screen();
     ASSERT_EQ(d.windowCount(), 1) << c.name;
     EXPECT_EQ(d.aBrowses[0], browse);
     EXPECT_EQ(d.aTables.size(), tables);
@@ -328,7 +328,7 @@ TEST_F(DesignIo, MissingTableIsNamedAndNothingIsClosed) {
   for (size_t at; (at = bytes.find("    4CUST")) != std::string::npos;) bytes.replace(at, 9, "    4GONE");
   writeFile("GONE.KSV", bytes);
   loadOnly({Enter});
-  EXPECT_TRUE(term().everShown("Unable to load browse: GONE.DBF not found"));
+  EXPECT_TRUE(term().wasShown("Unable to load browse: GONE.DBF not found"));
   EXPECT_EQ(design().windowCount(), 1);
   EXPECT_EQ(kv::ALIAS(), "CUST");
   EXPECT_EQ(run(con::K_DOWN), con::K_DOWN);
@@ -342,7 +342,7 @@ TEST_F(DesignIo, FirstStartLoadThatGivesNoDesignReturnsToTheTablePicker) {
   kv::resetTables();
   // "<Load>", the first file (BAD.KSV), its alert, then Esc in the table picker.
   EXPECT_EQ(run(305, {Enter, Enter, Enter, Esc}), 27);
-  EXPECT_TRUE(term().everShown("BAD.KSV is damaged"));
+  EXPECT_TRUE(term().wasShown("BAD.KSV is damaged"));
   EXPECT_EQ(design().windowCount(), 0);
 }
 
@@ -374,7 +374,7 @@ TEST_F(InterruptedSave, FullDiskIsReportedAndTheOldFileStays) {
   auto previous = signal(SIGXFSZ, SIG_IGN);
   saveWithFileLimit();
   signal(SIGXFSZ, previous);
-  EXPECT_TRUE(term().everShown("Unable to save browse to KEEP.KSV"));
+  EXPECT_TRUE(term().wasShown("Unable to save browse to KEEP.KSV"));
   EXPECT_EQ(readBytes(dir() + "KEEP.KSV"), old_);
   EXPECT_EQ(kv::os::listDir(dir(), "*KEEP*").size(), 1u);
 }

@@ -58,7 +58,7 @@ TEST_F(Dispatch, UnknownCodeChangesNothingAndIsAnswered) {
 
 TEST_F(Dispatch, QuitAsksForConfirmation) {
   EXPECT_EQ(run(27, {'N'}), 0);
-  EXPECT_TRUE(term().everShown("Quit Kestrovane?"));
+  EXPECT_TRUE(term().wasShown("Quit Kestrovane?"));
   EXPECT_EQ(run(27, {Esc}), 0);
   EXPECT_EQ(design().windowCount(), 1);
   EXPECT_EQ(run(27, {Enter}), 27);  // "Yes" is the first choice
@@ -66,14 +66,14 @@ TEST_F(Dispatch, QuitAsksForConfirmation) {
 
 TEST_F(Dispatch, CommandsThatDoNotFitTheWindowAreRefused) {
   run(300, {Enter});
-  EXPECT_TRUE(term().everShown("Current browse box is not an array!"));
+  EXPECT_TRUE(term().wasShown("Current browse box is not an array!"));
 
   run(305, {Enter, Esc});  // an array window becomes current
   ASSERT_EQ(design().NBP, 2);
   run(501, {Enter});
-  EXPECT_TRUE(term().everShown("Unable to set a filter on an array"));
+  EXPECT_TRUE(term().wasShown("Unable to set a filter on an array"));
   run(508, {Enter});
-  EXPECT_TRUE(term().everShown("Unable to set a relation on an array"));
+  EXPECT_TRUE(term().wasShown("Unable to set a relation on an array"));
   EXPECT_EQ(design().aFilters, (std::vector<std::string>{"", ""}));
   EXPECT_EQ(design().aRelations[1][0].cKeyExpr, "");
 }

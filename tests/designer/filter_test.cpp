@@ -62,8 +62,8 @@ class Filter : public DesignerTest {
 
 TEST_F(Filter, WindowShowsExactlyTheRunAndNoKeyLeavesIt) {
   setFilter("CUSTNO = '1000'");
-  EXPECT_TRUE(term().everShown("Filter Expression"));
-  EXPECT_TRUE(term().everShown("Locating first record in filter. . ."));
+  EXPECT_TRUE(term().wasShown("Filter Expression"));
+  EXPECT_TRUE(term().wasShown("Locating first record in filter. . ."));
   EXPECT_EQ(design().aFilters[0], "CUSTNO = '1000'");
   EXPECT_EQ(shown(), (Shown{"1000", "1000", "1000"})) << screen();
   EXPECT_EQ(kv::RECNO(), 2);
@@ -169,7 +169,7 @@ TEST_F(Filter, EscKeepsTheOldFilterAndStartsItsRunAgain) {
 TEST_F(Filter, ANewFilterIsProposedFromTheIndexKey) {
   term().pushKeys({Esc});
   kv::designer::KESTROVANE(501);
-  EXPECT_TRUE(term().everShown("CUSTNO = ")) << screen();
+  EXPECT_TRUE(term().wasShown("CUSTNO = ")) << screen();
   EXPECT_EQ(design().aFilters[0], "");
 }
 
@@ -186,8 +186,8 @@ TEST_F(Filter, NoRecordInTheFilterShowsAnEmptyWindow) {
 TEST_F(Filter, WithoutAnIndexTheFilterIsRefused) {
   run(520, {Enter});  // Set Primary Index: "<no index>"
   run(501, {Enter});
-  EXPECT_TRUE(term().everShown("Filter requires an active index"));
-  EXPECT_FALSE(term().everShown("Filter Expression"));
+  EXPECT_TRUE(term().wasShown("Filter requires an active index"));
+  EXPECT_FALSE(term().wasShown("Filter Expression"));
   EXPECT_EQ(design().aFilters[0], "");
 }
 
@@ -207,9 +207,9 @@ TEST_F(Filter, BadFiltersAreReportedAndTheWindowStaysUnfiltered) {
   };
   for (const Case& c : cases) {
     setFilter("CUSTNO = '1000'");
-    term().frameTexts.clear();
+    term().clearLog();
     setFilter(c.text, {Enter});
-    EXPECT_TRUE(term().everShown(c.alert)) << c.text << "\n" << screen();
+    EXPECT_TRUE(term().wasShown(c.alert)) << c.text << "\n" << screen();
     EXPECT_EQ(design().aFilters[0], c.kept) << c.text;
   }
   // The last text is kept and the preview unfiltered: every record is reachable.

@@ -21,38 +21,12 @@
 #include "platform/widgets/get.h"
 #include "shell/model/display.h"
 #include "sources/pickers.h"
+#include "support/recording_terminal.h"
+#include "support/scratch_dir.h"
 
 namespace kvtest {
 
 namespace con = kv::console;
-
-// A memory terminal that also keeps the text of every frame it was shown, so a
-// test can tell that an alert or a picker entry appeared and went away again.
-class RecordingTerminal : public con::MemoryTerminal {
- public:
-  using MemoryTerminal::MemoryTerminal;
-  void present(const con::Cell* cells, int rows, int cols, int curRow, int curCol, int shape) override {
-    MemoryTerminal::present(cells, rows, cols, curRow, curCol, shape);
-    std::string all;
-    for (int r = 0; r < rows; ++r) all += text(r) + "\n";
-    frameTexts.push_back(std::move(all));
-  }
-  bool everShown(const std::string& s) const {
-    for (const auto& f : frameTexts)
-      if (f.find(s) != std::string::npos) return true;
-    return false;
-  }
-  // Whether some frame showed s starting at (row, col).
-  bool everShownAt(int row, int col, const std::string& s) const {
-    for (const auto& f : frameTexts) {
-      size_t start = 0;
-      for (int r = 0; r < row && start != std::string::npos; ++r) start = f.find('\n', start) + 1;
-      if (start != std::string::npos && f.compare(start + col, s.size(), s) == 0) return true;
-    }
-    return false;
-  }
-  std::vector<std::string> frameTexts;
-};
 
 struct FieldRow {
   std::vector<kv::Value> values;
@@ -62,10 +36,6 @@ class DesignerTest : public ::testing::Test {
  protected:
   void SetUp() override {
     for (const char* k : kv::persist::kPathKeys) unsetenv(k);
-    dir_ = std::filesystem::temp_directory_path() /
-           ("kv-designer-" + std::to_string(::getpid()) + "-" + std::to_string(counter_++));
-    std::filesystem::remove_all(dir_);
-    std::filesystem::create_directories(dir_);
     kv::resetTables();
     kv::expr::resetEvaluator();
     kv::expr::installIntoTableEngine();
@@ -73,9 +43,7 @@ class DesignerTest : public ::testing::Test {
     kv::sources::resetWorkingMsg();
     kv::persist::resetConfig();
     for (const char* k : {"KV_DBF", "KV_NTX", "KV_KSV"}) kv::persist::setStoredPath(k, dir());
-    auto t = std::make_unique<RecordingTerminal>(true);
-    term_ = t.get();
-    con::install(std::move(t), 25);
+    term_ = &installRecordingTerminal();
     kv::model::KVISCOLOR(true);
     kv::designer::resetDesign();
   }
@@ -83,7 +51,6 @@ class DesignerTest : public ::testing::Test {
     kv::designer::resetDesign();
     kv::resetTables();
     con::shutdown();
-    std::filesystem::remove_all(dir_);
   }
 
   std::string dir() const { return dir_.string() + "/"; }
@@ -139,9 +106,9 @@ class DesignerTest : public ::testing::Test {
   std::string screen() { return con::dumpScreen(); }
 
  private:
-  std::filesystem::path dir_;
+  ScratchDir scratch_{"kv-designer"};
+  const std::filesystem::path dir_ = scratch_.path();
   RecordingTerminal* term_ = nullptr;
-  static inline int counter_ = 0;
 };
 
 // The CUST window ordered by CUSTNAME, made by Create Browse as the only window.

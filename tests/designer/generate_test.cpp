@@ -11,19 +11,19 @@
 #include <sstream>
 
 #include "platform/console/console.h"
+#include "platform/console/keys.h"
 #include "platform/console/memory_terminal.h"
+#include "support/scratch_dir.h"
 
 namespace kv::designer {
 namespace {
 
 namespace fs = std::filesystem;
-constexpr int kEnter = 13, kEsc = 27;
+constexpr int kEnter = kv::console::K_ENTER, kEsc = kv::console::K_ESC;
 
-class DriverTest : public ::testing::Test {
+class GenerateTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    dir_ = fs::temp_directory_path() / ("kv_codegen_driver_" + std::to_string(::getpid()));
-    fs::create_directories(dir_);
     ::setenv("KV_BRO", (dir_.string() + "/").c_str(), 1);
     ::setenv("KV_PRG", (dir_.string() + "/").c_str(), 1);
     term_ = &kv::console::installMemoryTerminal(25);
@@ -32,7 +32,6 @@ class DriverTest : public ::testing::Test {
     kv::console::shutdown();
     ::unsetenv("KV_BRO");
     ::unsetenv("KV_PRG");
-    fs::remove_all(dir_);
   }
   void write(const std::string& name, const std::string& bytes) {
     std::ofstream(dir_ / name, std::ios::binary) << bytes;
@@ -52,11 +51,12 @@ class DriverTest : public ::testing::Test {
     term_->pushKeys(afterName);
     CODEGEN(kv::model::newDesign());
   }
-  fs::path dir_;
+  kvtest::ScratchDir scratch_{"kv_generate"};
+  const fs::path dir_ = scratch_.path();
   kv::console::MemoryTerminal* term_ = nullptr;
 };
 
-TEST_F(DriverTest, WritesTheFileAndRestoresTheScreen) {
+TEST_F(GenerateTest, WritesTheFileAndRestoresTheScreen) {
   write("T.BRO", "one <BROWSECNT>\n\ttwo\n");
   kv::console::dispOutAt(0, 0, "designer screen");
   generateTo({0, kEnter});
@@ -65,7 +65,7 @@ TEST_F(DriverTest, WritesTheFileAndRestoresTheScreen) {
   EXPECT_EQ(term_->keysLeft(), 0u);
 }
 
-TEST_F(DriverTest, ExistingFileIsReplacedOnlyWhenConfirmedAndComplete) {
+TEST_F(GenerateTest, ExistingFileIsReplacedOnlyWhenConfirmedAndComplete) {
   write("T.BRO", "new\n");
   write("OUT.PRG", "old\r\n");
   generateTo({kEsc});  // the replace question answered with Esc
@@ -84,7 +84,7 @@ TEST_F(DriverTest, ExistingFileIsReplacedOnlyWhenConfirmedAndComplete) {
   EXPECT_EQ(files, 2);
 }
 
-TEST_F(DriverTest, EscDuringGenerationKeepsTheOldFile) {
+TEST_F(GenerateTest, EscDuringGenerationKeepsTheOldFile) {
   std::string t;
   for (int i = 0; i < 100; ++i) t += "line\n";
   write("T.BRO", t);
@@ -93,7 +93,7 @@ TEST_F(DriverTest, EscDuringGenerationKeepsTheOldFile) {
   EXPECT_EQ(read("OUT.PRG"), "old\r\n");
 }
 
-TEST_F(DriverTest, FileSizeLimitFailsTheWriteAndKeepsTheOldFile) {
+TEST_F(GenerateTest, FileSizeLimitFailsTheWriteAndKeepsTheOldFile) {
   std::string t;
   for (int i = 0; i < 3000; ++i) t += std::string(100, 'x') + "\n";
   write("T.BRO", t);
@@ -111,7 +111,7 @@ TEST_F(DriverTest, FileSizeLimitFailsTheWriteAndKeepsTheOldFile) {
   EXPECT_EQ(files, 2) << "no temporary file is left";
 }
 
-TEST_F(DriverTest, EscAtTheTemplatePickerDoesNothing) {
+TEST_F(GenerateTest, EscAtTheTemplatePickerDoesNothing) {
   write("T.BRO", "x\n");
   term_->pushKeys({kEsc});
   CODEGEN(kv::model::newDesign());

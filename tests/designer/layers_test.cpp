@@ -114,7 +114,7 @@ TEST_F(Layering, TabSelectsAndRightRaises) {
 TEST_F(Layering, ThePanelShowsEveryWindowAsABarAtItsRows) {
   run(306, {Home, Enter});  // window C now spans rows 0 to 15
   run(294, {Esc});
-  const std::string& panel = term().frameTexts.at(term().frameTexts.size() - 3);
+  const std::string& panel = term().frameLog().at(term().frameLog().size() - 3);
   std::vector<std::string> rows;
   for (size_t at = 0, next; (next = panel.find('\n', at)) != std::string::npos; at = next + 1)
     rows.push_back(panel.substr(at, next - at));

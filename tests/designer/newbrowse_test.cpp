@@ -96,10 +96,10 @@ TEST_F(NewBrowse, PickedTableAndIndexThenASecondWindowSharesTheTable) {
   run(305, {'C', Enter, 'C', Enter});
   // The table picker's frame at row 2, column 20, the index picker's at 3, 21,
   // each with its title on the top line and its extra entries first.
-  EXPECT_TRUE(term().everShownAt(2, 20, "\xDA\xC4" "Database"));
-  EXPECT_TRUE(term().everShownAt(3, 20, "\xB3  <Array>"));
-  EXPECT_TRUE(term().everShownAt(3, 21, "\xDA\xC4" "Index"));
-  EXPECT_TRUE(term().everShownAt(4, 21, "\xB3  <no index>"));
+  EXPECT_TRUE(term().wasShownAt(2, 20, "\xDA\xC4" "Database"));
+  EXPECT_TRUE(term().wasShownAt(3, 20, "\xB3  <Array>"));
+  EXPECT_TRUE(term().wasShownAt(3, 21, "\xDA\xC4" "Index"));
+  EXPECT_TRUE(term().wasShownAt(4, 21, "\xB3  <no index>"));
   auto& d = design();
   ASSERT_EQ(d.windowCount(), 1);
   ASSERT_EQ(d.aTables.size(), 1u);
@@ -108,9 +108,9 @@ TEST_F(NewBrowse, PickedTableAndIndexThenASecondWindowSharesTheTable) {
   const int area = kv::SELECT();
 
   run(24);  // the shared record pointer moves to Bob
-  term().frameTexts.clear();
+  term().clearLog();
   run(305, {'C', Enter});  // no index picker: the keys would run out
-  EXPECT_FALSE(term().everShown("<no index>"));
+  EXPECT_FALSE(term().wasShown("<no index>"));
   ASSERT_EQ(d.windowCount(), 2);
   EXPECT_EQ(d.NBP, 2);
   EXPECT_EQ(d.aTables.size(), 1u);
@@ -157,17 +157,17 @@ TEST_F(NewBrowse, ColumnsReadTheirOwnTableWhicheverAreaIsCurrent) {
 
 TEST_F(NewBrowse, LoadIsOfferedOnlyAtFirstStartAndOnlyWithDesignFiles) {
   run(305, {Enter, Esc});  // "<Array>" is the first entry without design files
-  EXPECT_FALSE(term().everShown("<Load>"));
+  EXPECT_FALSE(term().wasShown("<Load>"));
   kv::designer::resetDesign();
 
   writeFile("OLD.KSV", "x");
-  term().frameTexts.clear();
+  term().clearLog();
   run(305, {24, Enter, Esc});  // past "<Load>" to "<Array>"
-  EXPECT_TRUE(term().everShown("<Load>"));
+  EXPECT_TRUE(term().wasShown("<Load>"));
   EXPECT_EQ(kv::designer::sourceName(*design().aBrowses[0]), "<Array>");
-  term().frameTexts.clear();
+  term().clearLog();
   run(305, {Enter, Esc});
-  EXPECT_FALSE(term().everShown("<Load>"));
+  EXPECT_FALSE(term().wasShown("<Load>"));
   EXPECT_EQ(design().windowCount(), 2);
 }
 
@@ -175,7 +175,7 @@ TEST_F(NewBrowse, LoadLeftWithoutADesignReturnsToTheFirstPicker) {
   writeFile("OLD.KSV", "x");
   // "<Load>", Esc in the design file picker, Esc in the table picker shown again.
   int r = run(305, {Enter, Esc, Esc});
-  EXPECT_TRUE(term().everShown("Browse File"));
+  EXPECT_TRUE(term().wasShown("Browse File"));
   EXPECT_EQ(design().windowCount(), 0);
   EXPECT_FALSE(design().lFirstStart);
   EXPECT_EQ(r, 27);  // no design: the program ends
@@ -296,10 +296,10 @@ TEST_F(NewBrowse, SetIndexReplacesTheTablesIndexes) {
   EXPECT_EQ(currentName(), "Ann");
   EXPECT_NE(term().text(kFirstDataRow).find("Ann"), std::string::npos) << screen();
 
-  term().frameTexts.clear();
+  term().clearLog();
   run(520, {Esc});
-  EXPECT_TRUE(term().everShownAt(3, 21, "\xDA\xC4" "Index"));
-  EXPECT_TRUE(term().everShownAt(4, 21, "\xB3  <no index>"));
+  EXPECT_TRUE(term().wasShownAt(3, 21, "\xDA\xC4" "Index"));
+  EXPECT_TRUE(term().wasShownAt(4, 21, "\xB3  <no index>"));
   EXPECT_EQ(t.aIndexes, std::vector<std::string>{"CUSTNAME"});
 
   run(520, {Enter});
@@ -311,7 +311,7 @@ TEST_F(NewBrowse, SetIndexReplacesTheTablesIndexes) {
 TEST_F(NewBrowse, SetIndexThatCannotOpenKeepsThePreviousOrder) {
   run(305, {}, "CUST.DBF", "CUSTNAME");
   run(520, {'O', Enter, Enter, Esc});  // ORDNO is made for ORDERS: alert, picker again
-  EXPECT_TRUE(term().everShown("Unable to open index ORDNO"));
+  EXPECT_TRUE(term().wasShown("Unable to open index ORDNO"));
   EXPECT_EQ(design().aTables[0].aIndexes, std::vector<std::string>{"CUSTNAME"});
   EXPECT_EQ(kv::INDEXORD(), 1);
   EXPECT_EQ(kv::INDEXKEY(0), "NAME");
@@ -320,7 +320,7 @@ TEST_F(NewBrowse, SetIndexThatCannotOpenKeepsThePreviousOrder) {
 TEST_F(DesignerTest, SetIndexIsRefusedOnAnArrayWindow) {
   run(305, {Enter, Esc});
   run(520, {Enter});
-  EXPECT_TRUE(term().everShown("Unable to associate index with an array"));
+  EXPECT_TRUE(term().wasShown("Unable to associate index with an array"));
 }
 
 // Bad sources: an alert naming the file, no list changed, the picker again.
@@ -328,13 +328,13 @@ class BadSource : public NewBrowse {};
 
 TEST_F(BadSource, MissingCommandLineTableShowsThePicker) {
   EXPECT_EQ(run(305, {Esc}, "NOPE.DBF", ""), 27);
-  EXPECT_TRUE(term().everShown("Database"));
+  EXPECT_TRUE(term().wasShown("Database"));
 }
 
 TEST_F(BadSource, FileThatIsNotATableIsReported) {
   writeFile("JUNK.DBF", "this is not a table at all, just some text");
   EXPECT_EQ(run(305, {Enter, Esc}, "JUNK.DBF", ""), 27);
-  EXPECT_TRUE(term().everShown("Unable to open table JUNK"));
+  EXPECT_TRUE(term().wasShown("Unable to open table JUNK"));
   EXPECT_TRUE(design().aTables.empty());
   EXPECT_EQ(kv::SELECT("JUNK"), 0);
 
@@ -353,10 +353,10 @@ TEST_F(BadSource, IndexOfAnotherTableOrDamagedIsRefusedAndAskedAgain) {
   for (const char* index : {"ORDNO", "BAD", "CLONE"}) {
     kv::designer::resetDesign();
     kv::resetTables();
-    term().frameTexts.clear();
+    term().clearLog();
     run(305, {Enter, Enter}, "CUST.DBF", std::string(index) + ".NTX");  // alert, then "<no index>"
-    EXPECT_TRUE(term().everShown(std::string("Unable to open index ") + index)) << index;
-    EXPECT_TRUE(term().everShown("<no index>")) << index;
+    EXPECT_TRUE(term().wasShown(std::string("Unable to open index ") + index)) << index;
+    EXPECT_TRUE(term().wasShown("<no index>")) << index;
   }
   ASSERT_EQ(design().windowCount(), 1);
   ASSERT_EQ(design().aTables.size(), 1u);
@@ -366,7 +366,7 @@ TEST_F(BadSource, IndexOfAnotherTableOrDamagedIsRefusedAndAskedAgain) {
 
 TEST_F(BadSource, NameWithADirectoryIsRefused) {
   EXPECT_EQ(run(305, {Enter, Esc}, "../CUST.DBF", ""), 27);
-  EXPECT_TRUE(term().everShown("Not a plain file name"));
+  EXPECT_TRUE(term().wasShown("Not a plain file name"));
   EXPECT_TRUE(design().aTables.empty());
 }
 

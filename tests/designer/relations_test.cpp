@@ -56,7 +56,7 @@ const std::initializer_list<int> kCustnoIntoSales = {Enter, 'S', Enter, 'S', Ent
 
 TEST_F(Relations, AWindowWithoutRelationsShowsTheFieldsAtOnceAndEscChangesNothing) {
   run(508, {Esc});
-  EXPECT_TRUE(term().everShown("CLIENT.DBF"));
+  EXPECT_TRUE(term().wasShown("CLIENT.DBF"));
   EXPECT_EQ(relations().size(), 1u);
   EXPECT_EQ(relations()[0].cKeyExpr, "");
   EXPECT_EQ(design().aTables.size(), 1u);
@@ -71,13 +71,13 @@ TEST_F(Relations, ARelationOpensItsChildAndListsItInTheTables) {
   kv::designer::KESTROVANE(508);
   EXPECT_EQ(term().keysLeft(), 0u) << screen();
   // The screen's three columns start at columns 3, 31 and 42.
-  EXPECT_TRUE(term().everShownAt(6, 3, "SET RELATION TO"));
-  EXPECT_TRUE(term().everShownAt(6, 31, "INTO"));
-  EXPECT_TRUE(term().everShownAt(6, 42, "INDEX"));
-  EXPECT_TRUE(term().everShownAt(8, 3, "CLIENT->CUSTNO"));
-  EXPECT_TRUE(term().everShownAt(8, 31, "SALES    \xB3 SALECUST"));
+  EXPECT_TRUE(term().wasShownAt(6, 3, "SET RELATION TO"));
+  EXPECT_TRUE(term().wasShownAt(6, 31, "INTO"));
+  EXPECT_TRUE(term().wasShownAt(6, 42, "INDEX"));
+  EXPECT_TRUE(term().wasShownAt(8, 3, "CLIENT->CUSTNO"));
+  EXPECT_TRUE(term().wasShownAt(8, 31, "SALES    \xB3 SALECUST"));
   // custno is the index key: no warning.
-  EXPECT_FALSE(term().everShown("Warning: Expression does not match index key"));
+  EXPECT_FALSE(term().wasShown("Warning: Expression does not match index key"));
 
   ASSERT_EQ(relations().size(), 1u);
   EXPECT_EQ(relations()[0].cKeyExpr, "CLIENT->CUSTNO");
@@ -97,7 +97,7 @@ TEST_F(Relations, AKeyThatIsNotTheIndexKeyIsStoredOnlyAfterContinue) {
   relations() = {toSales()};
   ASSERT_TRUE(kv::sources::SETRELATIO(relations(), design().aTables));
   run(508, {Enter, Enter, 'S', Enter, 'S', Down, Enter, Right, Enter, Esc});
-  EXPECT_TRUE(term().everShown("Warning: Expression does not match index key"));
+  EXPECT_TRUE(term().wasShown("Warning: Expression does not match index key"));
   EXPECT_EQ(relations()[0].cChildIndex, "SALECUST");
   // Continue: stored.
   run(508, {Enter, Enter, 'S', Enter, 'S', Down, Enter, Enter, Esc});
@@ -139,9 +139,9 @@ TEST_F(Relations, DelOnTheSecondOfThreeMakesTheThirdCurrent) {
 
 TEST_F(Relations, DownPastTheLastRelationAddsOneAndEscTakesItBack) {
   relations() = {toSales()};
-  term().frameTexts.clear();
+  term().clearLog();
   run(508, {Down, Esc, Esc});
-  EXPECT_TRUE(term().everShown("CLIENT.DBF"));  // the new relation's field list
+  EXPECT_TRUE(term().wasShown("CLIENT.DBF"));  // the new relation's field list
   ASSERT_EQ(relations().size(), 1u);
   EXPECT_EQ(relations()[0].cKeyExpr, "CLIENT->CUSTNO");
   EXPECT_EQ(kv::DBRELATION(1), "CLIENT->CUSTNO");
@@ -170,12 +170,12 @@ TEST_F(Relations, BadRelationsAreRefusedThroughTheScreen) {
        "Its entries do not lead to the records of table SALES"},
   };
   for (const Case& c : cases) {
-    term().frameTexts.clear();
+    term().clearLog();
     term().pushKeys({});
     for (int k : c.keys) term().pushKey(k);
     kv::designer::KESTROVANE(508);
     EXPECT_EQ(term().keysLeft(), 0u) << c.what << "\n" << screen();
-    EXPECT_TRUE(term().everShown(c.alert)) << c.what;
+    EXPECT_TRUE(term().wasShown(c.alert)) << c.what;
     EXPECT_EQ(relations()[0].cKeyExpr, "") << c.what;
     EXPECT_EQ(design().aTables.size(), 1u) << c.what;
   }
@@ -187,7 +187,7 @@ TEST_F(Relations, ARelationBackToItsOwnParentIsACycle) {
   ASSERT_TRUE(kv::sources::SETRELATIO({{"SALES->CUSTNO", "CLIENT", "CLINO"}}, design().aTables));
   kv::DBSELECTAR("CLIENT");
   run(508, {Enter, 'S', Enter, 'S', Enter, Enter});
-  EXPECT_TRUE(term().everShown("Relation cycle: SALES already leads back to CLIENT"));
+  EXPECT_TRUE(term().wasShown("Relation cycle: SALES already leads back to CLIENT"));
   EXPECT_EQ(relations()[0].cKeyExpr, "");
   EXPECT_EQ(kv::DBRELATION(1), "");
 }
@@ -203,10 +203,10 @@ TEST_F(Relations, SetRelationRefusesTriplesThatCannotBeSet) {
       {{"CLIENT->CUSTNO", "../SALES", "SALECUST"}, "Not a plain file name: ../SALES"},
   };
   for (const Case& c : cases) {
-    term().frameTexts.clear();
+    term().clearLog();
     term().pushKeys({Enter});
     EXPECT_FALSE(kv::sources::SETRELATIO({toSales(), c.triple}, design().aTables)) << c.alert;
-    EXPECT_TRUE(term().everShown(c.alert)) << c.alert;
+    EXPECT_TRUE(term().wasShown(c.alert)) << c.alert;
     EXPECT_EQ(design().aTables.size(), 1u) << c.alert;
     EXPECT_EQ(kv::ALIAS(), "CLIENT");
     EXPECT_EQ(kv::SELECT("SALES"), 0) << c.alert;

@@ -8,6 +8,7 @@
 #include <sstream>
 #include <string>
 
+#include "support/scratch_dir.h"
 #include "tmux_session.h"
 
 namespace {
@@ -20,16 +21,12 @@ const std::string kDemo = std::string(KV_BUILD_DIR) + "/demo";
 
 // A scratch copy of the demo tables, so that a test may write KESTROV.CFG.
 struct ScratchDemo {
-  fs::path dir;
+  kvtest::ScratchDir scratch{"kv-e2e"};
+  const fs::path dir = scratch.path();
   ScratchDemo() {
-    dir = fs::temp_directory_path() / ("kv-e2e-" + std::to_string(getpid()) + "-" +
-                                       ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(dir);
-    fs::create_directories(dir);
     for (const auto& e : fs::directory_iterator(kDemo))
       if (e.is_regular_file()) fs::copy_file(e.path(), dir / e.path().filename());
   }
-  ~ScratchDemo() { fs::remove_all(dir); }
 };
 
 // The background colour sequence that paints the top-left corner of the box at row 5.

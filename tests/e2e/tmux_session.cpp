@@ -20,6 +20,9 @@ std::string quote(const std::string& s) {
 int sessionCounter = 0;
 // Printed by the pane's shell when the program has ended, followed by its status.
 const std::string kExitMarker = "__KV_EXITED__";
+// A screen counts as settled once unchanged for kSettledMs (the program's lone-Esc
+// delay is 25 ms); nobody waits longer than kSettleLimitMs.
+constexpr int kSettlePollMs = 15, kSettledMs = 45, kSettleLimitMs = 3000;
 }  // namespace
 
 std::string run(const std::string& command) {
@@ -46,13 +49,33 @@ TmuxSession::~TmuxSession() { run("tmux -L " + name_ + " kill-server 2>/dev/null
 void TmuxSession::keys(const std::vector<std::string>& names) {
   for (const auto& k : names) {
     run("tmux -L " + name_ + " send-keys -t " + name_ + " " + k);
-    std::this_thread::sleep_for(std::chrono::milliseconds(60));
+    settle();
   }
 }
 
 void TmuxSession::text(const std::string& literal) {
   run("tmux -L " + name_ + " send-keys -t " + name_ + " -l " + quote(literal));
-  std::this_thread::sleep_for(std::chrono::milliseconds(60));
+  settle();
+}
+
+void TmuxSession::settle() const {
+  const std::string look = "tmux -L " + name_ + " capture-pane -p -t " + name_ + " \\; display -p -t " + name_ +
+                           " '#{cursor_x},#{cursor_y}'";
+  std::string last = run(look);
+  for (int waited = 0, same = 0; waited < kSettleLimitMs && same < kSettledMs; waited += kSettlePollMs) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(kSettlePollMs));
+    std::string now = run(look);
+    same = now == last ? same + kSettlePollMs : 0;
+    last = std::move(now);
+  }
+}
+
+int TmuxSession::cursorRow() const {
+  return std::atoi(run("tmux -L " + name_ + " display -p -t " + name_ + " '#{cursor_y}'").c_str());
+}
+
+int TmuxSession::cursorCol() const {
+  return std::atoi(run("tmux -L " + name_ + " display -p -t " + name_ + " '#{cursor_x}'").c_str());
 }
 
 std::vector<std::string> TmuxSession::screen() const {

@@ -15,9 +15,14 @@ class TmuxSession {
   TmuxSession(const TmuxSession&) = delete;
   TmuxSession& operator=(const TmuxSession&) = delete;
 
-  // Sends tmux key names ("Down", "F1", "M-n", "Enter", "Escape") or literal text.
+  // Sends tmux key names ("Down", "F1", "M-n", "Enter", "Escape") or literal text,
+  // each followed by settle(), so that the program has drawn what it makes of it
+  // (and an Escape is never read together with the next key as an Alt key).
   void keys(const std::vector<std::string>& names);
   void text(const std::string& literal);
+  // Waits until screen and cursor have stayed the same for a moment (longer than
+  // the program's lone-Esc delay), at most a few seconds.
+  void settle() const;
   // The visible screen, one string per row (UTF-8 as the terminal shows it).
   std::vector<std::string> screen() const;
   // The screen with the terminal's colour sequences (capture-pane -e).
@@ -26,6 +31,9 @@ class TmuxSession {
   bool waitFor(const std::string& needle, int timeoutMs = 5000) const;
   // Waits until no row contains `needle`.
   bool waitGone(const std::string& needle, int timeoutMs = 5000) const;
+  // The cursor's row and column in the pane (0-based).
+  int cursorRow() const;
+  int cursorCol() const;
   // True while the program is still running in the session's pane.
   bool running() const;
   // Waits for the program to end; its exit status, or -1 when it did not end.

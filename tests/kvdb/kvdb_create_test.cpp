@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "kvdb_run.h"
+#include "support/scratch_dir.h"
 
 namespace {
 
@@ -24,8 +25,6 @@ const char* kStructure = "\"NAME C 6, AMOUNT N 7 2, NOTES M\"";
 class KvdbCreate : public ::testing::Test {
  protected:
   void SetUp() override {
-    dir_ = fs::temp_directory_path() / ("kvdb_create_" + std::to_string(getpid()));
-    fs::create_directories(dir_);
     write("old.csv", "Old,1.5,old memo\n");
     ASSERT_EQ(create("old.csv").status, 0);
     oldDbf_ = read("T.DBF");
@@ -34,8 +33,6 @@ class KvdbCreate : public ::testing::Test {
     for (int i = 0; i < 200000; ++i) big += "N" + std::to_string(i % 99999) + "," + std::to_string(i % 9999) + ".25,\n";
     write("big.csv", big);
   }
-  void TearDown() override { fs::remove_all(dir_); }
-
   // kvdb create T.DBF over a CSV file, after the shell commands in `before`.
   kvtest::Result create(const std::string& csv, const std::string& before = "") {
     return kvtest::run(before + createCommand(csv) + " 2>&1");
@@ -43,11 +40,11 @@ class KvdbCreate : public ::testing::Test {
   std::string createCommand(const std::string& csv) const {
     return std::string(KV_BUILD_DIR) + "/kvdb create " + file("T.DBF") + " " + kStructure + " " + file(csv);
   }
-  // Starts kvdb create over big.csv and sends it the signal after the delay.
-  void signalWhileWriting(const char* sig, const char* delay) {
-    kvtest::run("{ " + createCommand("big.csv") + " 2>/dev/null & } ; sleep " + delay + "; kill -" + sig +
-                " $! 2>/dev/null; wait");
+  // Starts a command in the background and sends it the signal after the delay.
+  static void signalDuring(const std::string& command, const char* sig, const char* delay) {
+    kvtest::run("{ " + command + " 2>/dev/null & } ; sleep " + delay + "; kill -" + sig + " $! 2>/dev/null; wait");
   }
+  void signalWhileWriting(const char* sig, const char* delay) { signalDuring(createCommand("big.csv"), sig, delay); }
   std::string file(const std::string& name) const { return quote((dir_ / name).string()); }
   void write(const std::string& name, const std::string& text) { std::ofstream(dir_ / name, std::ios::binary) << text; }
   std::string read(const std::string& name) {
@@ -69,7 +66,8 @@ class KvdbCreate : public ::testing::Test {
     EXPECT_EQ(tables(), (std::vector<std::string>{"T.DBF", "T.DBT"})) << what;
   }
 
-  fs::path dir_;
+  kvtest::ScratchDir scratch_{"kvdb_create"};
+  const fs::path dir_ = scratch_.path();
   std::string oldDbf_, oldDbt_;
 };
 
@@ -103,6 +101,23 @@ TEST_F(KvdbCreate, IndexUnderAFileSizeLimitKeepsTheOldIndex) {
   EXPECT_NE(r.out.find("write failed: File too large"), std::string::npos) << r.out;
   EXPECT_TRUE(read("T.NTX") == oldNtx);
   EXPECT_EQ(tables(), (std::vector<std::string>{"T.DBF", "T.DBT", "T.NTX"}));
+}
+
+TEST_F(KvdbCreate, IndexTerminatedWhileWritingLeavesOldOrNewIndexAndNoTemporary) {
+  ASSERT_EQ(create("big.csv").status, 0);
+  const std::string index = std::string(KV_BUILD_DIR) + "/kvdb index " + file("T.DBF") + " " + file("T.NTX") + " ";
+  ASSERT_EQ(kvtest::run(index + "AMOUNT").status, 0);
+  const std::string byAmount = read("T.NTX");
+  ASSERT_EQ(kvtest::run(index + "NAME").status, 0);
+  const std::string byName = read("T.NTX");
+  ASSERT_EQ(kvtest::run(index + "AMOUNT").status, 0);
+  for (const char* delay : {"0.05", "0.1", "0.15", "0.2", "0.3"}) {
+    signalDuring(index + "NAME", "TERM", delay);
+    const std::string now = read("T.NTX");
+    EXPECT_TRUE(now == byAmount || now == byName) << "after " << delay;
+    EXPECT_EQ(tables(), (std::vector<std::string>{"T.DBF", "T.DBT", "T.NTX"})) << "after " << delay;
+    ASSERT_EQ(kvtest::run(index + "AMOUNT").status, 0);
+  }
 }
 
 TEST_F(KvdbCreate, TerminatedWhileWritingLeavesOldOrNewTableAndNoTemporary) {

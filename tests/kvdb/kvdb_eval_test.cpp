@@ -5,9 +5,11 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <string>
 
 #include "kvdb_run.h"
+#include "support/scratch_dir.h"
 
 namespace {
 
@@ -17,10 +19,11 @@ using kvtest::quote;
 using kvtest::Result;
 
 struct KvdbEval : ::testing::Test {
+  static inline std::unique_ptr<kvtest::ScratchDir> scratch;
   static inline fs::path dir;
   static void SetUpTestSuite() {
-    dir = fs::temp_directory_path() / ("kvdb_eval_" + std::to_string(getpid()));
-    fs::create_directories(dir);
+    scratch = std::make_unique<kvtest::ScratchDir>("kvdb_eval");
+    dir = scratch->path();
     std::ofstream(dir / "cust.csv") << "CUSTNO,NAME,AMOUNT,JOINED,ACTIVE,NOTES\n"
                                        "1000,Smith,10.5,19990102,T,first line\n"
                                        "1001,Jones,3,,F,\n";
@@ -29,7 +32,7 @@ struct KvdbEval : ::testing::Test {
                     quote((dir / "cust.csv").string()));
     ASSERT_EQ(r.status, 0) << r.out;
   }
-  static void TearDownTestSuite() { fs::remove_all(dir); }
+  static void TearDownTestSuite() { scratch.reset(); }
   static std::string table() { return quote((dir / "CUST.DBF").string()); }
 };
 

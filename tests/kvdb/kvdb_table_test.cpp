@@ -3,16 +3,17 @@
 // seek prints where the pointer stands; failures are one line and status 1.
 #include <gtest/gtest.h>
 #include <sys/wait.h>
-#include <unistd.h>
 
 #include <cstdio>
 #include <ctime>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <sstream>
 #include <string>
 
 #include "kvdb_run.h"
+#include "support/scratch_dir.h"
 
 namespace {
 
@@ -34,10 +35,11 @@ std::string today() {
 
 class KvdbTable : public ::testing::Test {
  protected:
+  static inline std::unique_ptr<kvtest::ScratchDir> scratch;
   static inline fs::path dir;
   static void SetUpTestSuite() {
-    dir = fs::temp_directory_path() / ("kvdb_table_" + std::to_string(getpid()));
-    fs::create_directories(dir);
+    scratch = std::make_unique<kvtest::ScratchDir>("kvdb_table");
+    dir = scratch->path();
     // A header line, a memo with every escaped byte, blank number and date.
     std::ofstream(dir / "cust.csv") << "CUSTNO,NAME,AMOUNT,JOINED,ACTIVE,NOTES\n"
                                        "1000,Smith,10.5,19990102,T,\"a\\b\tc\r\nd\"\n"
@@ -54,7 +56,7 @@ class KvdbTable : public ::testing::Test {
                 0);
     }
   }
-  static void TearDownTestSuite() { fs::remove_all(dir); }
+  static void TearDownTestSuite() { scratch.reset(); }
   static std::string file(const std::string& name) { return quote((dir / name).string()); }
 };
 

@@ -2,7 +2,6 @@
 // a file may include its own library's headers and those of the libraries
 // below it, never one above it or beside it.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -12,6 +11,8 @@
 #include <set>
 #include <string>
 #include <vector>
+
+#include "support/scratch_dir.h"
 
 namespace {
 
@@ -94,7 +95,8 @@ TEST(Layering, NoSourceIncludesALayerAboveItsOwn) {
 }
 
 TEST(Layering, AnUpwardIncludeIsCaught) {
-  const fs::path dir = fs::temp_directory_path() / ("kv_layering_" + std::to_string(::getpid()));
+  kvtest::ScratchDir scratch("kv_layering");
+  const fs::path dir = scratch.path();
   fs::create_directories(dir / "platform/table");
   fs::create_directories(dir / "codegen");
   std::ofstream(dir / "platform/table/bad.cpp") << "#include \"platform/os/os.h\"\n#include \"codegen/engine.h\"\n"
@@ -103,7 +105,6 @@ TEST(Layering, AnUpwardIncludeIsCaught) {
   std::vector<std::string> found;
   for (const auto& v : upwardIncludes(dir)) found.push_back(v.file + " -> " + v.include);
   std::sort(found.begin(), found.end());
-  fs::remove_all(dir);
   EXPECT_EQ(found, (std::vector<std::string>{"codegen/bad.h -> sources/pickers.h",
                                              "platform/table/bad.cpp -> codegen/engine.h",
                                              "platform/table/bad.cpp -> designer/designer.h",

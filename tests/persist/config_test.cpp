@@ -14,7 +14,8 @@
 #include "platform/console/memory_terminal.h"
 #include "platform/table/table.h"
 #include "shell/model/display.h"
-#include "sources/screen_log.h"
+#include "support/recording_terminal.h"
+#include "support/scratch_dir.h"
 
 namespace fs = std::filesystem;
 using namespace kv;
@@ -57,22 +58,16 @@ bool havePythonDbf() {
 class ConfigTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    term_ = &kv::testing::installLoggingTerminal();
+    term_ = &kvtest::installRecordingTerminal();
     model::KVISCOLOR(true);
     resetTables();
     persist::resetConfig();
     for (const char* k : persist::kPathKeys) unsetenv(k);
     old_ = fs::current_path();
-    dir_ = fs::temp_directory_path() /
-           ("kv_config_" + std::to_string(::getpid()) + "_" +
-            ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(dir_);
-    fs::create_directories(dir_);
     fs::current_path(dir_);
   }
   void TearDown() override {
     fs::current_path(old_);
-    fs::remove_all(dir_);
     for (const char* k : persist::kPathKeys) unsetenv(k);
     resetTables();
     persist::resetConfig();
@@ -83,8 +78,10 @@ class ConfigTest : public ::testing::Test {
   void runUntilIdle(F fn) {
     EXPECT_THROW(fn(), console::KeysExhausted);
   }
-  kv::testing::LoggingTerminal* term_ = nullptr;
-  fs::path old_, dir_;
+  kvtest::RecordingTerminal* term_ = nullptr;
+  fs::path old_;
+  kvtest::ScratchDir scratch_{"kv_config"};
+  const fs::path dir_ = scratch_.path();
 };
 
 TEST_F(ConfigTest, StoredValuesMapToPrefixesOfThisFileSystem) {

@@ -1,7 +1,6 @@
 // The help viewer: window sizes, the "(more)" indicator, unknown keys, damaged or
 // missing help files, the program's directory, and the delivered help table.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -12,7 +11,8 @@
 #include "platform/table/table.h"
 #include "shell/help.h"
 #include "shell/model/display.h"
-#include "sources/screen_log.h"
+#include "support/recording_terminal.h"
+#include "support/scratch_dir.h"
 
 namespace fs = std::filesystem;
 using namespace kv;
@@ -51,24 +51,18 @@ void makeHelp(const std::string& dir, const std::vector<std::array<std::string, 
 class HelpTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    term_ = &kv::testing::installLoggingTerminal();
+    term_ = &kvtest::installRecordingTerminal();
     model::KVISCOLOR(true);
     resetTables();
     expr::installIntoTableEngine();
     shell::resetHelp();
     old_ = fs::current_path();
-    dir_ = fs::temp_directory_path() /
-           ("kv_help_" + std::to_string(::getpid()) + "_" +
-            ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(dir_);
-    fs::create_directories(dir_);
     fs::current_path(dir_);
     // A recognisable screen under the window.
     for (int r = 0; r <= 24; ++r) console::dispOutAt(r, 0, std::string(80, 'a' + r % 26));
   }
   void TearDown() override {
     fs::current_path(old_);
-    fs::remove_all(dir_);
     resetTables();
   }
   void standardTopics() {
@@ -81,8 +75,10 @@ class HelpTest : public ::testing::Test {
     term_->pushKeys(keys);
     EXPECT_THROW(KESTHELP(key), console::KeysExhausted);
   }
-  kv::testing::LoggingTerminal* term_ = nullptr;
-  fs::path old_, dir_;
+  kvtest::RecordingTerminal* term_ = nullptr;
+  fs::path old_;
+  kvtest::ScratchDir scratch_{"kv_help"};
+  const fs::path dir_ = scratch_.path();
 };
 
 TEST_F(HelpTest, FiveLineTopicGetsASevenRowWindowWithoutMore) {

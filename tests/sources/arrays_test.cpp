@@ -11,7 +11,7 @@
 #include "platform/widgets/get.h"
 #include "shell/model/display.h"
 #include "sources/arrays.h"
-#include "sources/screen_log.h"
+#include "support/recording_terminal.h"
 
 using namespace kv;
 using namespace kv::sources;
@@ -28,7 +28,7 @@ constexpr int Up = con::K_UP, Down = con::K_DOWN, Right = con::K_RIGHT, Enter = 
 class ArraysTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    term_ = &kv::testing::installLoggingTerminal();
+    term_ = &kvtest::installRecordingTerminal();
     model::KVISCOLOR(true);
     expr::resetEvaluator();
     widgets::resetWidgets();
@@ -75,7 +75,7 @@ class ArraysTest : public ::testing::Test {
     return std::any_cast<ColumnRecord>(window_->getColumn(column)->cargo()).cContents;
   }
 
-  kv::testing::LoggingTerminal* term_ = nullptr;
+  kvtest::RecordingTerminal* term_ = nullptr;
   browse::BrowseRef window_;
   Value AARRAY;
   ArrayDefList defs;

@@ -1,7 +1,6 @@
 // The pickers and small dialogs: file picker, field picker, text and number
 // editors, the working message and the non-interactive helpers.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -13,7 +12,8 @@
 #include "platform/widgets/get.h"
 #include "shell/model/display.h"
 #include "sources/pickers.h"
-#include "sources/screen_log.h"
+#include "support/recording_terminal.h"
+#include "support/scratch_dir.h"
 
 namespace fs = std::filesystem;
 using namespace kv;
@@ -25,7 +25,7 @@ namespace {
 class PickersTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    term_ = &kv::testing::installLoggingTerminal();
+    term_ = &kvtest::installRecordingTerminal();
     model::KVISCOLOR(true);
     resetTables();
     expr::resetEvaluator();
@@ -33,17 +33,11 @@ class PickersTest : public ::testing::Test {
     resetWorkingMsg();
     widgets::setScoreboard(false);  // as the designer runs the line editor
     old_ = fs::current_path();
-    dir_ = fs::temp_directory_path() /
-           ("kv_pickers_" + std::to_string(::getpid()) + "_" +
-            ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(dir_);
-    fs::create_directories(dir_);
     fs::current_path(dir_);
     for (int r = 0; r <= 24; ++r) con::dispOutAt(r, 0, std::string(80, 'a' + r % 26));
   }
   void TearDown() override {
     fs::current_path(old_);
-    fs::remove_all(dir_);
     resetTables();
     resetWorkingMsg();
   }
@@ -61,8 +55,10 @@ class PickersTest : public ::testing::Test {
     FIELDPUT(1, Value::str("Ada Lovelace"));
     FIELDPUT(3, Value::str("Paris"));
   }
-  kv::testing::LoggingTerminal* term_ = nullptr;
-  fs::path old_, dir_;
+  kvtest::RecordingTerminal* term_ = nullptr;
+  fs::path old_;
+  kvtest::ScratchDir scratch_{"kv_pickers"};
+  const fs::path dir_ = scratch_.path();
 };
 
 TEST_F(PickersTest, SkipArrayClampsAndReportsRowsMoved) {
@@ -171,8 +167,8 @@ TEST_F(PickersTest, GetNumEditsANumberInABoxSizedToThePrompt) {
   EXPECT_EQ(term_->text(5, 10, 10), "\xC0");
   EXPECT_EQ(term_->attr(3, 10), *con::parseColor("W+/RB"));
 
-  con::install(std::make_unique<kv::testing::LoggingTerminal>(), 25);
-  term_ = static_cast<kv::testing::LoggingTerminal*>(con::terminal());
+  con::install(std::make_unique<kvtest::RecordingTerminal>(), 25);
+  term_ = static_cast<kvtest::RecordingTerminal*>(con::terminal());
   term_->type("25");  // filling the field ends the edit
   EXPECT_EQ(GETNUM(3, 10, 12, prompt, "99"), 25);
   term_->type("7");
@@ -331,8 +327,8 @@ TEST_F(PickersTest, FieldPickerOffersExtrasAndFieldsOfTheCurrentTable) {
   EXPECT_EQ(term_->text(7, 12, 15), "NAME");
   EXPECT_EQ(term_->text(10, 10, 10), "\xC0");  // 5 entries: rows 4 to 10
 
-  con::install(std::make_unique<kv::testing::LoggingTerminal>(), 25);
-  term_ = static_cast<kv::testing::LoggingTerminal*>(con::terminal());
+  con::install(std::make_unique<kvtest::RecordingTerminal>(), 25);
+  term_ = static_cast<kvtest::RecordingTerminal*>(con::terminal());
   term_->pushKeys({con::K_DOWN, con::K_DOWN, con::K_ENTER});
   FieldPick p = fieldSelect();
   EXPECT_EQ(p.result, "{|| CUST->NAME }");
@@ -364,8 +360,8 @@ TEST_F(PickersTest, FieldPickerInArrayModeBuildsTheElementReference) {
   untilIdle([&] { fieldSelect({}, defs); });
   EXPECT_EQ(term_->text(4, 12, 16), "ARRAY");
 
-  con::install(std::make_unique<kv::testing::LoggingTerminal>(), 25);
-  term_ = static_cast<kv::testing::LoggingTerminal*>(con::terminal());
+  con::install(std::make_unique<kvtest::RecordingTerminal>(), 25);
+  term_ = static_cast<kvtest::RecordingTerminal*>(con::terminal());
   term_->pushKeys({con::K_DOWN, con::K_DOWN, con::K_DOWN, con::K_ENTER});
   FieldPick p = fieldSelect({}, defs, 1);
   EXPECT_EQ(p.result, "{|| aArray[ 1][np[ 1]][ 2] }");

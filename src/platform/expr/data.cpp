@@ -1,5 +1,7 @@
 #include "platform/expr/data.h"
 
+#include "platform/expr/state.h"
+
 #include "platform/table/codec.h"
 
 namespace kv::expr {
@@ -22,18 +24,17 @@ class NoTables : public DataSource {
   int area_ = 1;
 };
 
-struct DataState {
-  std::shared_ptr<DataSource> source = std::make_shared<NoTables>();
-};
-DataState state;
-
 }  // namespace
 
 void setDataSource(std::shared_ptr<DataSource> source) {
-  state.source = source ? std::move(source) : std::make_shared<NoTables>();
+  evaluatorState().source = source ? std::move(source) : std::make_shared<NoTables>();
 }
 
-DataSource* dataSource() { return state.source.get(); }
+DataSource* dataSource() {
+  EvaluatorState& s = evaluatorState();
+  if (!s.source) s.source = std::make_shared<NoTables>();
+  return s.source.get();
+}
 
 Value readField(DataSource& src, int n, const FieldInfo& info) {
   if (info.type == 'M') return src.fieldGet(n);

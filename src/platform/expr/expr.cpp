@@ -78,9 +78,4 @@ std::optional<ErrorInfo> catchError(const std::function<void()>& fn) {
   return std::nullopt;
 }
 
-void resetEvaluator() {
-  resetSettings();
-  clearMemvars();
-}
-
 }  // namespace kv::expr

@@ -73,7 +73,10 @@ struct ScreenQueries {
 };
 void setScreenQueries(ScreenQueries queries);
 
-// Restores start-up settings and drops every memvar (for tests and kvdb).
+// Puts the whole evaluator state back to start-up (for tests and kvdb): the
+// settings, no memvars, no data source (no tables), the default screen size, no
+// block call in progress. The function table stays: compiled code points into it,
+// and installIntoTableEngine() adds the work-area functions again.
 void resetEvaluator();
 
 }  // namespace kv::expr

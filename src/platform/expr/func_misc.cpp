@@ -4,6 +4,7 @@
 #include "platform/expr/expr.h"
 #include "platform/expr/func_common.h"
 #include "platform/expr/node.h"
+#include "platform/expr/state.h"
 
 namespace kv::expr {
 
@@ -13,11 +14,6 @@ using Args = std::span<const Value>;
 
 // Most elements ARRAY() and ASIZE() will make; larger requests are refused.
 constexpr double kMaxArray = 65535;
-
-struct ScreenState {
-  ScreenQueries queries;
-};
-ScreenState screen;
 
 Value fValtype(Args a) { return text(std::string(1, arg(a, 0).typeLetter())); }
 Value fType(Args a) { return text(typeOf(textArg(a, 0, 1121, "TYPE"))); }
@@ -118,10 +114,10 @@ Value fAscan(Args a) {
   return Value::integer(0);
 }
 
-Value fMaxrow(Args) { return Value::integer(screen.queries.maxRow()); }
-Value fMaxcol(Args) { return Value::integer(screen.queries.maxCol()); }
-Value fRow(Args) { return Value::integer(screen.queries.row()); }
-Value fCol(Args) { return Value::integer(screen.queries.col()); }
+Value fMaxrow(Args) { return Value::integer(evaluatorState().screen.maxRow()); }
+Value fMaxcol(Args) { return Value::integer(evaluatorState().screen.maxCol()); }
+Value fRow(Args) { return Value::integer(evaluatorState().screen.row()); }
+Value fCol(Args) { return Value::integer(evaluatorState().screen.col()); }
 
 const Builtin kMiscFns[] = {
     {"VALTYPE", fValtype}, {"TYPE", fType},     {"EVAL", fEval},     {"ARRAY", fArray},
@@ -132,7 +128,7 @@ const Builtin kMiscFns[] = {
 
 }  // namespace
 
-void setScreenQueries(ScreenQueries queries) { screen.queries = std::move(queries); }
+void setScreenQueries(ScreenQueries queries) { evaluatorState().screen = std::move(queries); }
 
 void addMiscFunctions() { addBuiltins(kMiscFns); }
 

@@ -4,20 +4,14 @@
 
 #include "platform/expr/func_common.h"
 #include "platform/expr/memvars.h"
+#include "platform/expr/state.h"
 #include "platform/text.h"
 
 namespace kv::expr {
 
 namespace {
 
-// Nesting of block calls and TYPE() trials, and the step budget of the
-// evaluation in progress.
-struct CallDepth {
-  int depth = 0;
-  int scopes = 0;
-  long stepsLeft = kEvalSteps;
-};
-CallDepth calls;
+// Deepest nesting of block calls and TYPE() trials.
 constexpr int kMaxCallDepth = 64;
 
 [[noreturn]] void noVariable(const std::string& name) { throw RuntimeError(1003, "Variable does not exist", name); }
@@ -25,29 +19,31 @@ constexpr int kMaxCallDepth = 64;
 }  // namespace
 
 CallGuard::CallGuard(const char* op) {
-  if (++calls.depth > kMaxCallDepth) {
-    --calls.depth;
+  int& depth = evaluatorState().callDepth;
+  if (++depth > kMaxCallDepth) {
+    --depth;
     throw RuntimeError(1449, "Recursion too deep", op);
   }
 }
 
-CallGuard::~CallGuard() { --calls.depth; }
+CallGuard::~CallGuard() { --evaluatorState().callDepth; }
 
-EvalScope::EvalScope() : nested_(calls.scopes++ > 0) {
-  if (!nested_) calls.stepsLeft = kEvalSteps;
+EvalScope::EvalScope() : nested_(evaluatorState().evalScopes++ > 0) {
+  if (!nested_) evaluatorState().stepsLeft = kEvalSteps;
 }
 
-EvalScope::~EvalScope() { --calls.scopes; }
+EvalScope::~EvalScope() { --evaluatorState().evalScopes; }
 
 void spendSteps(const char* op, long n) {
-  calls.stepsLeft -= n;
-  if (calls.stepsLeft < 0) {
-    calls.stepsLeft = -1;
+  long& left = evaluatorState().stepsLeft;
+  left -= n;
+  if (left < 0) {
+    left = -1;
     throw RuntimeError(1449, "Expression too complex", op);
   }
 }
 
-bool budgetSpent() { return calls.stepsLeft < 0; }
+bool budgetSpent() { return evaluatorState().stepsLeft < 0; }
 
 Value& LocalRef::slot(Frame& f) const {
   Env* e = f.env.get();

@@ -1,13 +1,9 @@
 #include "platform/expr/settings.h"
 
+#include "platform/expr/state.h"
+
 namespace kv::expr {
 
-namespace {
-Settings current;
-}
-
-Settings& settings() { return current; }
-
-void resetSettings() { current = Settings{}; }
+Settings& settings() { return evaluatorState().settings; }
 
 }  // namespace kv::expr

@@ -17,9 +17,8 @@ struct Settings {
   int epoch = 1900;
 };
 
-// The current settings; callers may change the fields directly.
+// The current settings (part of the evaluator's state, state.h); callers may
+// change the fields directly. resetEvaluator() restores the start-up values.
 Settings& settings();
-// Restores the designer's start-up settings.
-void resetSettings();
 
 }  // namespace kv::expr

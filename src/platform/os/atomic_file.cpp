@@ -142,6 +142,22 @@ void AtomicFile::writeAt(int64_t offset, std::string_view bytes) {
     done += size_t(w);
   }
   if (offset + int64_t(bytes.size()) > end_) end_ = offset + int64_t(bytes.size());
+  flushed_ = false;
+}
+
+void AtomicFile::flush() {
+  if (fd_ < 0) {
+    errno = EBADF;
+    fail("flush failed");
+  }
+  keepPermissions();
+  if (::fsync(fd_) != 0) fail("flush failed");
+  flushed_ = true;
+}
+
+void AtomicFile::keepPermissions() {
+  struct stat st;
+  ::fchmod(fd_, ::stat(target_.c_str(), &st) == 0 ? (st.st_mode & 07777) : 0644);
 }
 
 void AtomicFile::commit(bool sync) {
@@ -149,9 +165,8 @@ void AtomicFile::commit(bool sync) {
     errno = EBADF;
     fail("write failed");
   }
-  struct stat st;
-  ::fchmod(fd_, ::stat(target_.c_str(), &st) == 0 ? (st.st_mode & 07777) : 0644);
-  if (sync && ::fsync(fd_) != 0) fail("flush failed");
+  keepPermissions();
+  if (sync && !flushed_ && ::fsync(fd_) != 0) fail("flush failed");
   int fd = fd_;
   fd_ = -1;
   if (::close(fd) != 0) fail("close failed");

@@ -28,6 +28,10 @@ class AtomicFile {
   // Writes bytes at an offset (the file grows as needed); throws on failure.
   void writeAt(int64_t offset, std::string_view bytes);
 
+  // Flushes the bytes written so far to disk now (commit then need not), so that
+  // files committed together are renamed in quick succession; throws on failure.
+  void flush();
+
   // Puts the file in place: flushes it to disk (unless sync is false, for files
   // that can be rebuilt), gives it the permissions of the file it replaces (0644
   // for a new one), renames it over the target and flushes the directory. On
@@ -40,12 +44,15 @@ class AtomicFile {
 
  private:
   [[noreturn]] void fail(const std::string& what);
+  // The permissions of the file being replaced (0644 for a new one).
+  void keepPermissions();
   void discard();
 
   std::string target_, temp_;
   int fd_ = -1;
   int slot_ = -1;
   int64_t end_ = 0;
+  bool flushed_ = false;
 };
 
 }  // namespace kv::os

@@ -79,6 +79,10 @@ void TableSink::writeAt(int64_t offset, std::string_view bytes) {
   buffer_.replace(at, bytes.size(), bytes);
 }
 
+void TableSink::flush() {
+  if (file_) file_->flush();
+}
+
 void TableSink::commit() {
   if (file_) file_->commit();
   else replaceTableFile(path_, buffer_);
@@ -158,6 +162,10 @@ void TableWriter::commit() {
     char next[4];
     put32(next, nextMemoBlock_);
     dbt_->writeAt(0, std::string_view(next, 4));
+    // Both files are on disk before either takes its name, so that the two
+    // renames follow each other at once.
+    dbt_->flush();
+    dbf_.flush();
     dbt_->commit();
   }
   dbf_.commit();

@@ -21,6 +21,7 @@ class TableSink {
   explicit TableSink(const std::string& path);
   void write(std::string_view bytes);
   void writeAt(int64_t offset, std::string_view bytes);
+  void flush();
   void commit();
 
  private:
@@ -43,7 +44,8 @@ class TableWriter {
   // operation) for a value that does not fit its field, or a memo holding 0x1A.
   void append(const std::vector<Value>& values);
 
-  // Writes the header and puts the memo file, then the table, in place.
+  // Writes the header, flushes both files to disk and puts the memo file, then
+  // the table, in place.
   void commit();
 
  private:

@@ -169,7 +169,7 @@ class GeneratedProgram : public ::testing::TestWithParam<Pair> {
     then(con::K_ENTER);
     for (int k : keys) term_->pushKey(k);
     designer(kv::model::cmd::GENERATE);
-    EXPECT_TRUE(term_->everShown("Source generated")) << "the generation did not complete";
+    EXPECT_TRUE(term_->wasShown("Source generated")) << "the generation did not complete";
     for (const auto& e : fs::directory_iterator(root_ / "program"))
       if (e.path().extension() == ".PRG") return e.path().filename().string();
     return "";

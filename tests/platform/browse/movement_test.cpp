@@ -6,6 +6,7 @@
 
 #include "browse_fixture.h"
 #include "platform/table/table.h"
+#include "support/scratch_dir.h"
 
 namespace kvtest {
 namespace {
@@ -275,16 +276,14 @@ TEST_F(BrowseTest, HorizontalMovesClearTheHitFlags) {
 // A table browse: the blocks move the current work area.
 class TableBrowseTest : public BrowseTest {
  protected:
-  std::filesystem::path dir;
+  ScratchDir scratch{"kv_browse"};
+  const std::filesystem::path dir = scratch.path();
   void SetUp() override {
     BrowseTest::SetUp();
     kv::resetTables();
-    dir = std::filesystem::temp_directory_path() / ("kv_browse_" + std::to_string(::getpid()));
-    std::filesystem::create_directories(dir);
   }
   void TearDown() override {
     kv::resetTables();
-    std::filesystem::remove_all(dir);
     BrowseTest::TearDown();
   }
   void makeTable(int records) {

@@ -1,6 +1,8 @@
 // Random rectangles, columns, separators, freezes and operations, including the
 // data changing under the browse: every stabilize loop must end, stable, with the
-// cursor inside the rows and without touching memory it does not own.
+// cursor inside the rows and without touching memory it does not own, and the
+// screen it leaves must be the one a complete redraw gives (an oracle for the
+// incremental repainting).
 #include <algorithm>
 #include <random>
 #include <span>
@@ -29,6 +31,7 @@ TEST_F(BrowseTest, RandomLayoutsAndOperationsStayConsistent) {
     }
     if (rng() % 2) b->setHeadSep("-=");
     b->setFreeze(int(rng() % 8) - 1);
+    bool cellColours = false;  // colorRect colours last until the rows are re-read
     for (int step = 0; step < 40; ++step) {
       switch (rng() % 20) {
         case 0: b->down(); break; case 1: b->up(); break; case 2: b->pageDown(); break;
@@ -36,7 +39,10 @@ TEST_F(BrowseTest, RandomLayoutsAndOperationsStayConsistent) {
         case 6: b->left(); break; case 7: b->right(); break; case 8: b->home(); break;
         case 9: b->end(); break; case 10: b->panHome(); break; case 11: b->panEnd(); break;
         case 12: b->panLeft(); break; case 13: b->panRight(); break;
-        case 14: b->colorRect({int(rng()%6), int(rng()%6), int(rng()%6), int(rng()%6)}, {int(rng()%5), int(rng()%5)}); break;
+        case 14:
+          b->colorRect({int(rng()%6), int(rng()%6), int(rng()%6), int(rng()%6)}, {int(rng()%5), int(rng()%5)});
+          cellColours = true;
+          break;
         case 15: b->delColumn(int(rng() % 7)); break;
         case 16: b->insColumn(int(rng() % 7), TBCOLUMNNE("n", src.field(0))); break;
         case 17: b->setFreeze(int(rng() % 5)); break;
@@ -48,6 +54,7 @@ TEST_F(BrowseTest, RandomLayoutsAndOperationsStayConsistent) {
             src.rows.push_back({Value::str("Z")});
           src.pos = std::min<long>(src.pos, std::max<long>(1, src.rows.size()));
           b->refreshAll();
+          cellColours = false;
           break;
       }
       if (rng() % 3 == 0) continue;  // leave some requests pending
@@ -58,6 +65,15 @@ TEST_F(BrowseTest, RandomLayoutsAndOperationsStayConsistent) {
       ASSERT_TRUE(b->stable());
       ASSERT_GE(b->rowPos(), 1);
       ASSERT_LE(b->rowPos(), std::max(1, b->rowCount()));
+      const std::string incremental = kv::console::saveScreen(0, 0, kv::console::maxRow(), kv::console::maxCol());
+      const int rowPos = b->rowPos(), colPos = b->colPos();
+      b->invalidate();
+      if (!cellColours) b->refreshAll();
+      stabilizeAll(*b);
+      ASSERT_EQ(b->rowPos(), rowPos) << "iteration " << iter << " step " << step;
+      ASSERT_EQ(b->colPos(), colPos) << "iteration " << iter << " step " << step;
+      ASSERT_TRUE(kv::console::saveScreen(0, 0, kv::console::maxRow(), kv::console::maxCol()) == incremental)
+          << "iteration " << iter << " step " << step << ": the screen differs from a complete redraw";
     }
   }
 }

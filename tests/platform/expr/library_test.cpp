@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <memory>
+
 #include "expr_test_util.h"
+#include "platform/expr/data.h"
+#include "platform/expr/memvars.h"
 #include "platform/expr/settings.h"
 
 namespace {
@@ -151,6 +155,42 @@ TEST_F(Library, ArraysAndBlocks) {
   ex::settings().exact = false;
   expectShown({{"ASCAN({'ABC'}, 'A')", "N\t         1"}});
   EXPECT_EQ(kvtest::raised("ARRAY(1000000000)").description, "Bound error");
+}
+
+// A data source with one character field NAME holding "Ada".
+class OneField : public ex::DataSource {
+ public:
+  uint64_t generation() override { return 1; }
+  int currentArea() override { return 1; }
+  void selectArea(int) override {}
+  int areaOfAlias(const std::string&) override { return 0; }
+  int fieldPos(std::string_view name) override { return name == "NAME" ? 1 : 0; }
+  const kv::FieldInfo* fieldInfo(int n) override { return n == 1 ? &info_ : nullptr; }
+  std::string_view fieldRaw(int) override { return "Ada"; }
+  kv::Value fieldGet(int) override { return kv::Value::str("Ada"); }
+
+ private:
+  kv::FieldInfo info_{"NAME", 'C', 3, 0, 1};
+};
+
+// resetEvaluator() puts every piece of the evaluator's state back to start-up.
+TEST_F(Library, ResetRestoresTheWholeEvaluatorState) {
+  ex::setMemvar("NTOTAL", kv::Value::integer(5));
+  ex::settings().exact = false;
+  ex::settings().decimals = 5;
+  ex::setScreenQueries({[] { return 42; }, [] { return 131; }, [] { return 3; }, [] { return 4; }});
+  ex::setDataSource(std::make_shared<OneField>());
+  expectShown({{"NTOTAL", "N\t         5"}, {"MAXROW()", "N\t        42"}, {"'AB' = 'A'", "L\tT"}, {"NAME", "C\tAda"}});
+  ex::resetEvaluator();
+  expectShown({
+      {"NTOTAL", "error: Variable does not exist NTOTAL"},
+      {"MAXROW()", "N\t        24"},
+      {"MAXCOL()", "N\t        79"},
+      {"ROW()", "N\t         0"},
+      {"'AB' = 'A'", "L\tF"},
+      {"SQRT(2)", "N\t         1.41"},
+      {"NAME", "error: Variable does not exist NAME"},
+  });
 }
 
 }  // namespace

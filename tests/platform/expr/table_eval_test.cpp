@@ -7,6 +7,7 @@
 #include "platform/date.h"
 #include "platform/expr/memvars.h"
 #include "platform/table/table.h"
+#include "support/scratch_dir.h"
 
 namespace {
 
@@ -23,8 +24,6 @@ class TableEval : public ::testing::Test {
     kv::resetTables();
     ex::resetEvaluator();
     ex::installIntoTableEngine();
-    dir_ = fs::temp_directory_path() / ("kv_expr_" + std::to_string(::getpid()));
-    fs::create_directories(dir_);
     std::string cust = (dir_ / "CUST.DBF").string();
     kv::DBCREATE(cust, {{"CUSTNO", 'C', 6, 0}, {"NAME", 'C', 20, 0}, {"AMOUNT", 'N', 10, 2},
                         {"JOINED", 'D', 8, 0}, {"ACTIVE", 'L', 1, 0}, {"NOTES", 'M', 10, 0}});
@@ -48,8 +47,6 @@ class TableEval : public ::testing::Test {
   void TearDown() override {
     kv::resetTables();
     ex::resetEvaluator();
-    std::error_code ec;
-    fs::remove_all(dir_, ec);
   }
   void addCustomer(const char* no, const char* name, double amount, const char* joined, bool active,
                    const char* notes) {
@@ -62,7 +59,8 @@ class TableEval : public ::testing::Test {
     kv::FIELDPUT(5, Value::logical(active));
     kv::FIELDPUT(6, Value::memo(notes));
   }
-  fs::path dir_;
+  kvtest::ScratchDir scratch_{"kv_expr"};
+  const fs::path dir_ = scratch_.path();
 };
 
 TEST_F(TableEval, FieldsReadAsTheRuntimeReadsThem) {

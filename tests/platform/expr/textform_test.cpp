@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "platform/date.h"
+#include "platform/expr/expr.h"
 #include "platform/expr/settings.h"
 
 namespace kv::expr {
@@ -33,7 +34,7 @@ TEST(TextForm, StrRoundsHalfAwayAndOverflowsToStars) {
 }
 
 TEST(TextForm, DtocAndCtodUnderSettings) {
-  resetSettings();
+  resetEvaluator();
   EXPECT_EQ(dtoc(ymd(1999, 9, 5)), "09/05/99");
   EXPECT_EQ(dtoc(Date{}), "  /  /  ");
   EXPECT_EQ(ctod("1/2/3"), ymd(1903, 1, 2));
@@ -49,7 +50,7 @@ TEST(TextForm, DtocAndCtodUnderSettings) {
   EXPECT_EQ(ctod("14.12.90"), ymd(1990, 12, 14));
   settings().epoch = 1950;
   EXPECT_EQ(ctod("01.01.49"), ymd(2049, 1, 1));
-  resetSettings();
+  resetEvaluator();
 }
 
 TEST(TextForm, EveryDateFormatBothWays) {
@@ -67,18 +68,18 @@ TEST(TextForm, EveryDateFormatBothWays) {
       {DateFormat::Ansi, true, "1990.12.14", "    .  .  "},  {DateFormat::British, true, "14/12/1990", "  /  /    "},
   };
   for (const auto& c : cases) {
-    resetSettings();
+    resetEvaluator();
     settings().dateFormat = c.format;
     settings().century = c.century;
     EXPECT_EQ(dtoc(ymd(1990, 12, 14)), c.text);
     EXPECT_EQ(dtoc(Date{}), c.empty) << c.text;
     EXPECT_EQ(ctod(c.text), ymd(1990, 12, 14)) << c.text;
   }
-  resetSettings();
+  resetEvaluator();
 }
 
 TEST(TextForm, DisplayTextPerType) {
-  resetSettings();
+  resetEvaluator();
   EXPECT_EQ(displayText(Value::num(10.5, 7, 2)), "  10.50");
   EXPECT_EQ(displayText(Value::date(ymd(1990, 12, 14).day)), "12/14/90");
   EXPECT_EQ(displayText(Value::logical(true)), "T");

@@ -4,6 +4,7 @@
 
 #include "platform/date.h"
 #include "platform/error.h"
+#include "platform/expr/expr.h"
 #include "platform/expr/settings.h"
 
 namespace kv::expr {
@@ -19,7 +20,7 @@ Value n(double v, int w = 10, int d = 0) { return Value::num(v, w, d); }
 Value date(int y, int m, int d) { return Value::date(*julianFromCivil(y, m, d)); }
 
 void check(const std::vector<Case>& cases) {
-  resetSettings();
+  resetEvaluator();
   for (const auto& c : cases)
     EXPECT_EQ(transform(c.value, Value::str(c.picture)), c.text)
         << "value " << c.value.typeLetter() << " picture \"" << c.picture << "\"";

@@ -13,6 +13,7 @@
 #include "platform/error.h"
 #include "platform/os/atomic_file.h"
 #include "platform/os/os.h"
+#include "support/scratch_dir.h"
 
 namespace {
 
@@ -20,14 +21,6 @@ using namespace kv::os;
 
 class OsTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    char tmpl[] = "/tmp/kvos-XXXXXX";
-    dir_ = std::string(mkdtemp(tmpl)) + "/";
-  }
-  void TearDown() override {
-    chmod(dir_.c_str(), 0755);
-    std::filesystem::remove_all(dir_);
-  }
   void touch(const std::string& name, const std::string& text = "x") { std::ofstream(dir_ + name) << text; }
   std::string read(const std::string& name) {
     std::ifstream in(dir_ + name);
@@ -64,7 +57,8 @@ class OsTest : public ::testing::Test {
     EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == sig);
     return std::string(buf, n > 0 ? size_t(n) : 0);
   }
-  std::string dir_;
+  kvtest::ScratchDir scratch_{"kvos"};
+  const std::string dir_ = scratch_.slash();
 };
 
 TEST_F(OsTest, FindsExactNameFirstThenIgnoringCase) {

@@ -15,6 +15,7 @@
 
 #include "platform/error.h"
 #include "platform/table/table.h"
+#include "support/scratch_dir.h"
 
 namespace kvtest {
 
@@ -67,14 +68,8 @@ class TableTest : public ::testing::Test {
     kv::resetTables();
     kv::setKeyCompiler(fieldKey);
     kv::setChangeCheckInterval(0);
-    char tmpl[] = "/tmp/kvtable-XXXXXX";
-    dir_ = mkdtemp(tmpl);
-    dir_ += "/";
   }
-  void TearDown() override {
-    kv::resetTables();
-    std::filesystem::remove_all(dir_);
-  }
+  void TearDown() override { kv::resetTables(); }
   std::string path(const std::string& name) const { return dir_ + name; }
   // Names of every entry of the scratch directory, sorted (temporaries show).
   std::vector<std::string> entries() const {
@@ -104,7 +99,8 @@ class TableTest : public ::testing::Test {
     return {};
   }
 
-  std::string dir_;
+  ScratchDir scratch_{"kvtable"};
+  const std::string dir_ = scratch_.slash();
 };
 
 }  // namespace kvtest

@@ -10,7 +10,7 @@
 #include "platform/console/console.h"
 #include "platform/console/keys.h"
 #include "platform/console/memory_terminal.h"
-#include "platform/expr/settings.h"
+#include "platform/expr/expr.h"
 #include "platform/widgets/get.h"
 
 namespace kv::widgets::test {
@@ -20,7 +20,7 @@ class WidgetsTest : public ::testing::Test {
   void SetUp() override {
     term = &console::installMemoryTerminal();
     resetWidgets();
-    expr::resetSettings();
+    expr::resetEvaluator();
   }
   void TearDown() override { console::shutdown(); }
 

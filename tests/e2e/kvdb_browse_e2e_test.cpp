@@ -2,29 +2,19 @@
 // keys; each screen is checked against the records `kvdb list` gives in the same
 // index order. Skipped when tmux, the kvdb binary or the demo tables are absent.
 #include <gtest/gtest.h>
-#include <unistd.h>
 
-#include <array>
-#include <chrono>
-#include <cstdio>
 #include <filesystem>
+#include <memory>
 #include <sstream>
 #include <string>
-#include <thread>
 #include <vector>
+
+#include "tmux_session.h"
 
 namespace {
 
-std::string run(const std::string& cmd) {
-  std::string out;
-  FILE* p = popen(cmd.c_str(), "r");
-  if (!p) return out;
-  std::array<char, 4096> buf;
-  size_t n;
-  while ((n = fread(buf.data(), 1, buf.size(), p)) > 0) out.append(buf.data(), n);
-  pclose(p);
-  return out;
-}
+using kv::e2e::run;
+using kv::e2e::TmuxSession;
 
 std::vector<std::string> lines(const std::string& text) {
   std::vector<std::string> v;
@@ -37,7 +27,7 @@ class KvdbBrowse : public ::testing::Test {
  protected:
   std::string demo = std::string(KV_BUILD_DIR) + "/demo";
   std::string kvdb = std::string(KV_BUILD_DIR) + "/kvdb";
-  std::string session = "kvbrowse" + std::to_string(::getpid());
+  std::unique_ptr<TmuxSession> tmux;
   std::vector<std::string> keys;   // CUSTNO of each record in index order
   std::vector<std::string> names;  // NAME likewise
 
@@ -54,31 +44,22 @@ class KvdbBrowse : public ::testing::Test {
       names.push_back(f[3].substr(0, 12));
     }
     ASSERT_GT(keys.size(), 47u);
-    run("tmux new-session -d -s " + session + " -x 80 -y 25 'cd " + demo + " && " + kvdb +
-        " browse CUSTOMER.DBF CUSTNAME.NTX; echo EXITED $?; sleep 60'");
-    screen();
+    tmux = std::make_unique<TmuxSession>(kvdb + " browse CUSTOMER.DBF CUSTNAME.NTX", demo);
+    ASSERT_TRUE(tmux->waitFor("CUSTNO")) << tmux->dump();
+    tmux->settle();
   }
-  void TearDown() override { run("tmux kill-session -t " + session + " 2>/dev/null"); }
 
-  // Waits for the screen to settle and returns its rows.
   std::vector<std::string> screen() {
-    std::string last, now;
-    for (int i = 0; i < 50; ++i) {
-      std::this_thread::sleep_for(std::chrono::milliseconds(60));
-      now = run("tmux capture-pane -p -t " + session);
-      if (now == last && !now.empty()) break;
-      last = now;
-    }
-    std::vector<std::string> rows = lines(now);
+    std::vector<std::string> rows = tmux->screen();
     rows.resize(25);
     return rows;
   }
   std::vector<std::string> press(const std::string& key, int times = 1) {
-    for (int i = 0; i < times; ++i) run("tmux send-keys -t " + session + " " + key);
+    tmux->keys(std::vector<std::string>(size_t(times), key));
     return screen();
   }
-  int cursorX() { return std::stoi(run("tmux display -p -t " + session + " '#{cursor_x}'")); }
-  int cursorY() { return std::stoi(run("tmux display -p -t " + session + " '#{cursor_y}'")); }
+  int cursorX() { return tmux->cursorCol(); }
+  int cursorY() { return tmux->cursorRow(); }
   // Data row r (1-based, screen row r + 1) shows record n (1-based, index order).
   void expectRecord(const std::vector<std::string>& rows, int r, size_t n) {
     const std::string& row = rows[r + 1];
@@ -135,10 +116,8 @@ TEST_F(KvdbBrowse, EveryMovementKeyShowsTheRightScreen) {
   EXPECT_EQ(s[0].substr(0, 6), "CUSTNO");
   EXPECT_EQ(cursorX(), 0);
 
-  s = press("Escape");
-  bool exited = false;
-  for (const std::string& row : s) exited = exited || row.find("EXITED 0") != std::string::npos;
-  EXPECT_TRUE(exited);
+  press("Escape");
+  EXPECT_EQ(tmux->waitExit(), 0);
 }
 
 }  // namespace
