@@ -117,16 +117,17 @@ void Expander::directive(std::string_view raw) {
       fail("$" + keyword + " needs TO and a variable name");
       return;
     }
-    std::string name = "<" + std::string(rest) + ">";
+    const std::string variable(rest);
+    std::string name = "<" + variable + ">";
     if (keyword == "ACCEPT") {
-      std::optional<std::string> answer = host.accept(quoted);
+      std::optional<std::string> answer = host.accept(quoted, variable);
       std::string value = answer.value_or("");
       while (!value.empty() && value.back() == ' ') value.pop_back();
       textVars.emplace_back(std::move(name), std::move(value));
     } else {
       yesNoVars.emplace_back(std::move(name), false);
       const size_t at = yesNoVars.size() - 1;
-      yesNoVars[at].second = host.askYesNo(quoted);
+      yesNoVars[at].second = host.askYesNo(quoted, variable);
     }
     return;
   }

@@ -1,12 +1,15 @@
 #include "shell/startup.h"
 
 #include <cstdio>
+#include <iostream>
 #include <memory>
 #include <vector>
 
 #include "platform/console/console.h"
+#include "platform/console/memory_terminal.h"
 #include "platform/console/ncurses_terminal.h"
 #include "platform/error.h"
+#include "shell/batch.h"
 #include "shell/cmdline.h"
 #include "shell/mainloop.h"
 
@@ -14,8 +17,22 @@ namespace kv::shell {
 
 namespace con = kv::console;
 
+namespace {
+
+// A batch command runs on a memory terminal: nothing is drawn on the real one.
+int runBatchCommand(const std::vector<std::string>& args) {
+  con::installMemoryTerminal();
+  const int status = runBatch(args, std::cout, std::cerr);
+  con::shutdown();
+  return status;
+}
+
+}  // namespace
+
 int runKestrovane(int argc, char** argv) {
-  CommandLine cl = parseCommandLine(std::vector<std::string>(argv + 1, argv + argc));
+  const std::vector<std::string> args(argv + 1, argv + argc);
+  if (isBatchCommandLine(args)) return runBatchCommand(args);
+  CommandLine cl = parseCommandLine(args);
   try {
     con::install(std::make_unique<con::NcursesTerminal>());
   } catch (const kv::RuntimeError& e) {
