@@ -1,15 +1,20 @@
-# Thin wrapper over CMake: make demo | make test | make bench | make fuzz
+# Thin wrapper over CMake: make demo | make test | make install | make bench | make fuzz
 BUILD ?= build
 JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?=
 
-.PHONY: all build demo test bench bench-compare fuzz asan difftest clean
+.PHONY: all build install demo test bench bench-compare fuzz asan difftest clean
 
 all: build
 
 build:
 	cmake -S . -B $(BUILD) $(CMAKE_FLAGS)
 	cmake --build $(BUILD) -j $(JOBS)
+
+# make install [PREFIX=/usr/local] [DESTDIR=staging]
+PREFIX ?= /usr/local
+install: build
+	DESTDIR=$(DESTDIR) cmake --install $(BUILD) --prefix $(PREFIX)
 
 demo: build
 	cd $(BUILD)/demo && ../kestrovane
