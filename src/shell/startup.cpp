@@ -12,6 +12,7 @@
 #include "shell/batch.h"
 #include "shell/cmdline.h"
 #include "shell/mainloop.h"
+#include "shell/mainmenu.h"
 
 namespace kv::shell {
 
@@ -34,7 +35,9 @@ int runKestrovane(int argc, char** argv) {
   if (isBatchCommandLine(args)) return runBatchCommand(args);
   CommandLine cl = parseCommandLine(args);
   try {
-    con::install(std::make_unique<con::NcursesTerminal>());
+    auto terminal = std::make_unique<con::NcursesTerminal>();
+    terminal->setNoticeHint(backTo25LinesHint);
+    con::install(std::move(terminal));
   } catch (const kv::RuntimeError& e) {
     std::fprintf(stderr, "kestrovane: %s\n", e.description().c_str());
     return 1;

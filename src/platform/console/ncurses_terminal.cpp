@@ -222,6 +222,10 @@ void NcursesTerminal::draw() {
       erase();
       std::string note = smallWindowNotice(rows_);
       mvaddnstr(0, 0, note.c_str(), COLS);
+      if (noticeHint_) {
+        int row = 1;
+        for (const std::string& line : noticeHint_(rows_)) mvaddnstr(row++, 0, line.c_str(), COLS);
+      }
       noticeShown_ = true;
       fullRedraw_ = true;
       refresh();

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdio>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -31,6 +32,9 @@ class NcursesTerminal : public Terminal {
   bool hasColor() const override { return color_; }
   void beep() override;
   void setRows(int rows) override;
+  // Lines added under the small-window notice for a screen of `rows` rows (say,
+  // how the program goes back to fewer rows); empty adds none.
+  void setNoticeHint(std::function<std::vector<std::string>(int rows)> hint) { noticeHint_ = std::move(hint); }
 
  private:
   void draw();
@@ -53,6 +57,7 @@ class NcursesTerminal : public Terminal {
   std::vector<Cell> frame_, sent_;
   int curRow_ = 0, curCol_ = 0, shape_ = SC_NORMAL;
   std::string pending_;  // bytes read but not yet decoded
+  std::function<std::vector<std::string>(int)> noticeHint_;
 };
 
 // The notice shown while the terminal window is too small.
