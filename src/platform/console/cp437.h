@@ -17,4 +17,22 @@ std::optional<uint8_t> unicodeToCp437(char32_t cp);
 // A byte string as UTF-8 text.
 std::string cp437ToUtf8(std::string_view bytes);
 
+// Glyphs a terminal offers in its own line-drawing set (curses' ACS names).
+enum class LineGlyph : uint8_t {
+  None, HLine, VLine, ULCorner, URCorner, LLCorner, LRCorner, LTee, RTee, TTee, BTee, Plus,
+  Block, Board, CkBoard, UArrow, DArrow, LArrow, RArrow, Diamond, Bullet, Degree, PlMinus,
+  GEqual, LEqual, Pi, Sterling,
+};
+
+// How a byte is shown on a terminal that cannot show Unicode: `line` is the
+// terminal's line-drawing glyph for it (None when there is none), `ascii` the
+// nearest printable ASCII character, shown when line is None or the terminal has
+// no such glyph. Double and mixed frame pieces map to the single ones; printable
+// ASCII stands for itself.
+struct NarrowGlyph {
+  LineGlyph line;
+  char ascii;
+};
+NarrowGlyph narrowGlyph(uint8_t byte);
+
 }  // namespace kv::console

@@ -1,5 +1,6 @@
 // The real terminal: draws frames through ncursesw (code page 437 shown as
-// Unicode, the 16 PC colours as curses colours) and reads raw bytes, which the key
+// Unicode, or under a locale that is not UTF-8 as the terminal's own line
+// drawing and the nearest ASCII; the 16 PC colours as curses colours) and reads raw bytes, which the key
 // decoder turns into key codes. It restores the terminal on destruction and on
 // fatal signals, and shows a notice instead of the screen while the window is
 // smaller than 80 columns by the console's rows. One instance at a time.
@@ -49,6 +50,7 @@ class NcursesTerminal : public Terminal {
   int inFd_;
   bool signals_;
   bool color_ = false;
+  bool utf8_ = true;  // the locale's character set shows Unicode
   bool sixteen_ = false;
   int rows_ = 25;
   int cursorShown_ = -1;
