@@ -76,6 +76,23 @@ std::string cp437ToUtf8(std::string_view bytes) {
   return out;
 }
 
+Utf8Step nextUtf8(std::string_view in) {
+  const unsigned char b = static_cast<unsigned char>(in[0]);
+  size_t n;
+  char32_t cp;
+  if (b >= 0xC2 && b <= 0xDF) n = 2, cp = b & 0x1F;
+  else if (b >= 0xE0 && b <= 0xEF) n = 3, cp = b & 0x0F;
+  else if (b >= 0xF0 && b <= 0xF4) n = 4, cp = b & 0x07;
+  else return {Utf8Step::Bad, 0, 1};
+  for (size_t i = 1; i < n; ++i) {
+    if (i >= in.size()) return {Utf8Step::Short, 0, in.size()};
+    const unsigned char c = static_cast<unsigned char>(in[i]);
+    if ((c & 0xC0) != 0x80) return {Utf8Step::Bad, 0, i};
+    cp = (cp << 6) | (c & 0x3F);
+  }
+  return {Utf8Step::Ok, cp, n};
+}
+
 namespace {
 
 // Nearest ASCII of every byte: 0-31 the PC's symbols, 128-255 letters, signs and
