@@ -17,6 +17,7 @@
 #include "platform/error.h"
 #include "platform/os/os.h"
 #include "platform/table/table.h"
+#include "platform/widgets/alert.h"
 #include "shell/mainloop.h"
 
 namespace kv::shell {
@@ -220,6 +221,11 @@ int runBatch(const std::vector<std::string>& args, std::ostream& out, std::ostre
       return 0;
     }
     if (command != "--generate" && command != "--dump") throw BatchError("unknown option " + command + " (see --help)");
+    // A message meant for the screen ends the run and becomes its error line.
+    kv::widgets::setAlertSink([](std::string_view message) -> int { throw BatchError(oneLine(std::string(message))); });
+    struct SinkReset {
+      ~SinkReset() { kv::widgets::setAlertSink({}); }
+    } sinkReset;
     makeGlobalSettings(false);
     kv::persist::READCONFIG();
     const int status = command == "--dump" ? dump(args, out) : generate(args, err);
@@ -230,7 +236,7 @@ int runBatch(const std::vector<std::string>& args, std::ostream& out, std::ostre
   } catch (const kv::RuntimeError& e) {
     err << "kestrovane: " << e.description() << "\n";
   } catch (const con::KeysExhausted&) {
-    err << "kestrovane: a message needs an answer on the screen; run the designer to see it\n";
+    err << "kestrovane: a question needs the screen; run the designer to answer it\n";
   }
   kv::DBCLOSEALL();
   return 1;

@@ -157,6 +157,27 @@ TEST_F(Batch, FailuresAreOneLineAndWriteNothing) {
   EXPECT_FALSE(std::filesystem::exists(out));
 }
 
+// A message the designer would show in an alert (here: a configuration file that
+// is not a table) ends a batch run as its one error line.
+TEST_F(Batch, AnAlertBecomesTheErrorLine) {
+  writeFile("KESTROV.CFG", "this is not a table");
+  const auto here = std::filesystem::current_path();
+  std::filesystem::current_path(dir());
+  BatchRun b = batch({"--generate", "CUST.KSV", "SINGLE.BRO", "-o", dir() + "batch/OUT.PRG"});
+  std::filesystem::current_path(here);
+  EXPECT_EQ(b.status, 1);
+  EXPECT_EQ(b.err.rfind("kestrovane: ", 0), 0u) << b.err;
+  EXPECT_NE(b.err.find("KESTROV.CFG"), std::string::npos) << b.err;
+  EXPECT_EQ(std::count(b.err.begin(), b.err.end(), '\n'), 1) << b.err;
+  EXPECT_FALSE(std::filesystem::exists(dir() + "batch/OUT.PRG"));
+  // The screen has its alerts back afterwards.
+  std::filesystem::create_directories(dir() + "empty");
+  kv::persist::setStoredPath("KV_BRO", dir() + "empty");
+  run(305, {}, "CUST.DBF", "CUSTNAME");
+  run(cmd::GENERATE, {con::K_ESC});
+  EXPECT_TRUE(term().everShown("No template (*.BRO) to generate from")) << screen();
+}
+
 TEST_F(Batch, MessagesGoToStderrAndTheNameDefaultsToTheFirstTable) {
   writeFile("MSG.BRO", "$MSG \"Hello from the template\"\n* <FILENAME>\n");
   BatchRun b = batch({"--generate", "CUST.KSV", dir() + "MSG.BRO"});
