@@ -222,6 +222,15 @@ TEST_F(Batch, HelpAndVersion) {
   EXPECT_EQ(b.out, kv::shell::usageText());
   EXPECT_NE(b.out.find("--generate DESIGN.KSV TEMPLATE.BRO"), std::string::npos);
   EXPECT_EQ(batch({"--version"}).out, "kestrovane 1.2\n");
+  // The man page and the README name every option --help names.
+  const std::string man = readBytes(std::string(KV_SOURCE_DIR) + "/docs/kestrovane.1");
+  const std::string readme = readBytes(std::string(KV_SOURCE_DIR) + "/README.md");
+  for (const char* option : {"generate", "dump", "answer", "yes", "no", "help", "version"}) {
+    const std::string dashed = std::string("--") + option;
+    EXPECT_NE(b.out.find(dashed), std::string::npos) << dashed;
+    EXPECT_NE(man.find(std::string("\\-\\-") + option), std::string::npos) << dashed << " in the man page";
+    EXPECT_NE(readme.find(dashed), std::string::npos) << dashed << " in README.md";
+  }
   EXPECT_EQ(batch({"--frobnicate"}).status, 1);
   EXPECT_TRUE(kv::shell::isBatchCommandLine({"--dump", "X.KSV"}));
   EXPECT_FALSE(kv::shell::isBatchCommandLine({"/M", "CUST"}));
