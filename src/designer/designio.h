@@ -60,9 +60,6 @@ LoadedDesign loadDesignFile(model::Design& d, const std::string& name);
 // current and drawn last.
 void installDesign(model::Design& d, LoadedDesign loaded);
 
-// Drops the design's windows after a load that failed once it had closed them.
-void emptyDesign(model::Design& d);
-
 // Lets the user pick a design file and loads it. Returns the new browse objects
 // in file order, the design's lists replaced and `freeze` holding each window's
 // frozen-column count; an empty list when nothing was picked or the file was

@@ -4,7 +4,6 @@
 // old tables closed and the new design built.
 #include <fstream>
 #include <iterator>
-#include <variant>
 
 #include "designer/browsesetup.h"
 #include "designer/designio.h"
@@ -204,15 +203,14 @@ model::BrowseRef builtWindow(Design& d, const SavedWindow& w) {
   return browse;
 }
 
-// Steps 4 to 8 of the load on a checked design whose predecessor is closed; the
-// failure text when a table does not open after all.
-std::variant<std::vector<model::BrowseRef>, std::string> buildDesign(Design& d, const SavedDesign& saved,
-                                                                     std::vector<int>& freeze) {
+// Steps 4 to 8 of the load on a checked design whose predecessor is closed;
+// throws LoadFailed when a table does not open after all.
+std::vector<model::BrowseRef> buildDesign(Design& d, const SavedDesign& saved, std::vector<int>& freeze) {
   kv::sources::WORKINGMSG("Opening databases");
   for (const auto& t : saved.tables) {
     if (std::optional<std::string> failure = openTable(t, "", false)) {
       kv::sources::WORKINGMSG(std::nullopt);
-      return *failure;
+      throw LoadFailed(*failure);
     }
     d.aTables.push_back(t);
   }
@@ -254,6 +252,14 @@ void installLoaded(Design& d, std::vector<model::BrowseRef> browses, const std::
   BROCONFIG(*d.aBrowses[0], &d.aBoxes[0], &d.aAreas[0], true);
 }
 
+// Drops the design's windows after a load that failed once it had closed them.
+void emptyDesign(Design& d) {
+  d.aBrowses.clear();
+  d.AARRAY.items().clear();
+  d.NP.items().clear();
+  d.NBP = 0;
+}
+
 }  // namespace
 
 LoadedDesign loadDesignFile(Design& d, const std::string& name) {
@@ -265,9 +271,9 @@ LoadedDesign loadDesignFile(Design& d, const std::string& name) {
   clearScreenForLoad(saved.screenRows);
   std::string failure;
   try {
-    auto built = buildDesign(d, saved, loaded.freeze);
-    if (auto* browses = std::get_if<std::vector<model::BrowseRef>>(&built)) loaded.browses = std::move(*browses);
-    else failure = std::get<std::string>(built);
+    loaded.browses = buildDesign(d, saved, loaded.freeze);
+  } catch (const LoadFailed& e) {
+    failure = e.what();
   } catch (const kv::RuntimeError& e) {
     kv::sources::WORKINGMSG(std::nullopt);
     failure = "Unable to load browse: " + e.description();
@@ -311,13 +317,6 @@ void loadBrowse(Design& d) {
   }
   if (loaded->empty()) return;
   installDesign(d, {std::move(*loaded), std::move(freeze)});
-}
-
-void emptyDesign(Design& d) {
-  d.aBrowses.clear();
-  d.AARRAY.items().clear();
-  d.NP.items().clear();
-  d.NBP = 0;
 }
 
 }  // namespace kv::designer

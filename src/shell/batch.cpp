@@ -14,6 +14,7 @@
 #include "persist/config.h"
 #include "persist/designdump.h"
 #include "platform/console/console.h"
+#include "platform/console/cp437.h"
 #include "platform/error.h"
 #include "platform/os/os.h"
 #include "platform/table/table.h"
@@ -88,7 +89,10 @@ class CommandLineHost : public kv::codegen::GenHost {
     missing("--yes " + variable + " or --no " + variable, variable);
     return false;
   }
-  void message(const std::string& text) override { err_ << text << "\n"; }
+  // The lines the alert would show, as the terminal shows code page 437.
+  void message(const std::string& text) override {
+    for (const std::string& line : kv::widgets::alertLines(text)) err_ << kv::console::cp437ToUtf8(line) << "\n";
+  }
   bool stopRequested() override { return !unanswered.empty(); }
 
   std::string unanswered;
@@ -123,7 +127,9 @@ void loadForBatch(const std::string& name) {
   kv::model::Design& d = kv::designer::design();
   try {
     kv::designer::installDesign(d, kv::designer::loadDesignFile(d, name));
-  } catch (const std::runtime_error& e) {
+  } catch (const kv::designer::LoadRefused& e) {
+    throw BatchError(oneLine(e.what()));
+  } catch (const kv::designer::LoadFailed& e) {
     throw BatchError(oneLine(e.what()));
   }
 }

@@ -179,10 +179,11 @@ TEST_F(Batch, AnAlertBecomesTheErrorLine) {
 }
 
 TEST_F(Batch, MessagesGoToStderrAndTheNameDefaultsToTheFirstTable) {
-  writeFile("MSG.BRO", "$MSG \"Hello from the template\"\n* <FILENAME>\n");
+  writeFile("MSG.BRO", "$MSG \"Hello from the template;caf\x82 \x1B[2J\"\n* <FILENAME>\n");
   BatchRun b = batch({"--generate", "CUST.KSV", dir() + "MSG.BRO"});
   ASSERT_EQ(b.status, 0) << b.err;
-  EXPECT_EQ(b.err, "Hello from the template\n");
+  // One line per alert line, code page 437 shown as UTF-8 (Esc as its glyph).
+  EXPECT_EQ(b.err, "Hello from the template\ncaf\xC3\xA9 \xE2\x86\x90[2J\n");
   EXPECT_EQ(readBytes(dir() + "CUST.PRG"), "* CUST.PRG\r\n");
   // An existing file is replaced whole.
   b = batch({"--generate", "CUST.KSV", dir() + "MSG.BRO", "-o", "CUST"});
