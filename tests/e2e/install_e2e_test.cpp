@@ -1,12 +1,14 @@
 // make install into a scratch tree, then the installed designer started from an
 // empty data directory: its help table and the bundled templates are found in
-// ../share/kestrovane beside its bin directory, and batch generation works there.
+// ../share/kestrovane beside its bin directory, and batch generation from a
+// design saved there writes what Generate Browse wrote.
 #include <gtest/gtest.h>
 
 #include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 
 #include "tmux_session.h"
@@ -66,10 +68,32 @@ TEST(InstallE2E, InstalledDesignerFindsHelpAndTemplatesFromAnEmptyDirectory) {
   s.keys({"Enter"});
   ASSERT_TRUE(s.waitGone("Source generated")) << s.dump();
   EXPECT_TRUE(fs::exists(tree.data / "ARRAYBRO.PRG"));
+  // Save the design (File, Save Browse, the name offered).
+  s.keys({"F2", "Enter"});
+  ASSERT_TRUE(s.waitFor("Name for Kestrovane save file?")) << s.dump();
+  s.keys({"Enter"});
+  ASSERT_TRUE(s.waitGone("Name for Kestrovane save file?")) << s.dump();
+  ASSERT_TRUE(s.waitGone(" Generation ")) << s.dump();
   s.keys({"Escape"});
   ASSERT_TRUE(s.waitFor("Quit Kestrovane?")) << s.dump();
   s.keys({"y"});
   ASSERT_EQ(s.waitExit(), 0) << s.dump();
+
+  // The installed program generates the same file from the saved design, with
+  // the bundled template found by its name alone.
+  const std::string program = "cd '" + tree.data.string() + "' && '" + (tree.prefix() / "bin/kestrovane").string() + "'";
+  fs::create_directories(tree.data / "batch");
+  EXPECT_EQ(kv::e2e::run(program + " --generate ARRAYBRO.KSV SINGLE.BRO -o batch/ARRAYBRO.PRG 2>&1; echo status $?"),
+            "status 0\n");
+  auto bytes = [](const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+  };
+  EXPECT_EQ(bytes(tree.data / "batch" / "ARRAYBRO.PRG"), bytes(tree.data / "ARRAYBRO.PRG"));
+  EXPECT_EQ(kv::e2e::run(program + " --generate ARRAYBRO.KSV NONE.BRO 2>&1 >/dev/null; echo status $?"),
+            "kestrovane: template NONE.BRO not found in " + (tree.prefix() / "bin/../share/kestrovane/").string() +
+                "\nstatus 1\n");
+  EXPECT_EQ(kv::e2e::run(program + " --version"), "kestrovane 1.2\n");
 }
 
 }  // namespace
