@@ -1,15 +1,20 @@
-# Thin wrapper over CMake: make demo | make test | make bench | make fuzz | make fuzz-long
+# Thin wrapper over CMake: make demo | make test | make install | make bench | make fuzz | make fuzz-long
 BUILD ?= build
 JOBS ?= $(shell nproc)
 CMAKE_FLAGS ?=
 
-.PHONY: all build demo test bench bench-compare fuzz fuzz-long asan difftest clean
+.PHONY: all build install demo test bench bench-compare fuzz fuzz-long asan difftest clean
 
 all: build
 
 build:
 	cmake -S . -B $(BUILD) $(CMAKE_FLAGS)
 	cmake --build $(BUILD) -j $(JOBS)
+
+# make install [PREFIX=/usr/local] [DESTDIR=staging]
+PREFIX ?= /usr/local
+install: build
+	DESTDIR=$(DESTDIR) cmake --install $(BUILD) --prefix $(PREFIX)
 
 demo: build
 	cd $(BUILD)/demo && ../kestrovane

@@ -50,10 +50,10 @@ class BoundedSink : public LineSink {
 
 class FuzzHost : public GenHost {
  public:
-  std::optional<std::string> accept(const std::string& prompt) override {
+  std::optional<std::string> accept(const std::string& prompt, const std::string&) override {
     return ++asked % 2 ? std::optional<std::string>(prompt) : std::nullopt;
   }
-  bool askYesNo(const std::string&) override { return ++asked % 2 == 0; }
+  bool askYesNo(const std::string&, const std::string&) override { return ++asked % 2 == 0; }
   int32_t today() override { return 2449433; }
   int asked = 0;
 };

@@ -8,6 +8,7 @@
 
 #include "kvdb/command.h"
 #include "kvdb/output.h"
+#include "platform/error.h"
 
 namespace kvdb {
 namespace {
@@ -18,6 +19,14 @@ struct Entry {
 std::map<std::string, Entry>& registry() {
   static std::map<std::string, Entry> commands;
   return commands;
+}
+
+// A failure as one line: the description, and the operation (often the file)
+// only when the description does not name it already.
+std::string errorLine(const kv::RuntimeError& e) {
+  const std::string& op = e.operation();
+  if (op.empty() || e.description().find(op) != std::string::npos) return e.description();
+  return e.description() + ": " + op;
 }
 
 int usage() {
@@ -44,6 +53,9 @@ int main(int argc, char** argv) {
   std::vector<std::string> args(argv + 2, argv + argc);
   try {
     return it->second.fn(args);
+  } catch (const kv::RuntimeError& e) {
+    std::fprintf(stderr, "kvdb %s: %s\n", argv[1], errorLine(e).c_str());
+    return 1;
   } catch (const std::exception& e) {
     printError(std::string("kvdb ") + argv[1] + ": " + e.what());
     return 1;

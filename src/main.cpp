@@ -1,4 +1,5 @@
-// kestrovane [/M] [table [index]]: hands the command line to the shell.
+// kestrovane [/M] [table [index]] or a batch command (--generate, --dump, --help,
+// --version): hands the command line to the shell.
 #include "shell/startup.h"
 
 int main(int argc, char** argv) { return kv::shell::runKestrovane(argc, argv); }

@@ -111,12 +111,13 @@ void Expander::directive(std::string_view raw) {
       fail("$" + keyword + " needs TO and a variable name");
       return;
     }
-    std::string name = "<" + std::string(rest) + ">";
+    const std::string variable(rest);
+    std::string name = "<" + variable + ">";
     if (keyword == "ACCEPT") {
-      std::optional<std::string> answer = host.accept(quoted);
+      std::optional<std::string> answer = host.accept(quoted, variable);
       textVars.try_emplace(std::move(name), kv::text::trimRight(answer.value_or("")));  // an earlier variable keeps its value
     } else {
-      const bool yes = host.askYesNo(quoted);
+      const bool yes = host.askYesNo(quoted, variable);
       yesNoVars.try_emplace(std::move(name), yes);
     }
     return;

@@ -45,8 +45,13 @@ void FileLineSource::seek(int64_t position) { fileSeek(handle_, position); }
 
 bool FileLineSink::writeLine(std::string_view line) { return codegen::writeLine(handle_, line) >= 0; }
 
-std::optional<std::string> GenHost::accept(const std::string&) { return std::nullopt; }
-bool GenHost::askYesNo(const std::string&) { return false; }
+bool TextLineSink::writeLine(std::string_view line) {
+  appendTextLine(bytes, line);
+  return true;
+}
+
+std::optional<std::string> GenHost::accept(const std::string&, const std::string&) { return std::nullopt; }
+bool GenHost::askYesNo(const std::string&, const std::string&) { return false; }
 void GenHost::message(const std::string&) {}
 void GenHost::echo(std::string_view) {}
 bool GenHost::stopRequested() { return false; }

@@ -70,6 +70,14 @@ class MemoryLineSink : public LineSink {
   std::vector<std::string> lines;
 };
 
+// Keeps the bytes a FileLineSink would write, for callers that write the file
+// whole themselves.
+class TextLineSink : public LineSink {
+ public:
+  bool writeLine(std::string_view line) override;
+  std::string bytes;
+};
+
 // Writes each line with writeLine (LF as CR LF) to an open handle.
 class FileLineSink : public LineSink {
  public:
@@ -85,10 +93,11 @@ class FileLineSink : public LineSink {
 class GenHost {
  public:
   virtual ~GenHost() = default;
-  // ACCEPT: the entered text, or nothing after Esc.
-  virtual std::optional<std::string> accept(const std::string& prompt);
+  // ACCEPT: the entered text, or nothing after Esc. `variable` is the name after
+  // TO, without the angle brackets.
+  virtual std::optional<std::string> accept(const std::string& prompt, const std::string& variable);
   // ASKYN: true for "Yes".
-  virtual bool askYesNo(const std::string& question);
+  virtual bool askYesNo(const std::string& question, const std::string& variable);
   // MSG.
   virtual void message(const std::string& text);
   // Every line written, after tab expansion.

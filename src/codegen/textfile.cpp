@@ -202,17 +202,21 @@ int64_t fileTell(int handle) {
   return f ? f->position() : -1;
 }
 
+void appendTextLine(std::string& out, std::string_view text) {
+  size_t from = 0;
+  for (size_t lf; (lf = text.find('\n', from)) != std::string_view::npos; from = lf + 1) {
+    out.append(text.data() + from, lf - from);
+    out.append("\r\n", 2);
+  }
+  out.append(text.data() + from, text.size() - from);
+  out.append("\r\n", 2);
+}
+
 int64_t writeLine(int handle, std::string_view text) {
   TextFile* f = lookup(handle);
   if (!f || !f->canWrite || f->writeFailed) return -1;
   if (f->wbuf.empty()) f->wpos = f->bufStart + int64_t(f->bufPos);
-  size_t from = 0;
-  for (size_t lf; (lf = text.find('\n', from)) != std::string_view::npos; from = lf + 1) {
-    f->wbuf.append(text.data() + from, lf - from);
-    f->wbuf.append("\r\n", 2);
-  }
-  f->wbuf.append(text.data() + from, text.size() - from);
-  f->wbuf.append("\r\n", 2);
+  appendTextLine(f->wbuf, text);
   if (f->wbuf.size() >= kWriteChunk && !f->flushWrites()) return -1;
   return int64_t(text.size());
 }

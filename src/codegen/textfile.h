@@ -35,6 +35,8 @@ int64_t fileTell(int handle);
 // Writes the text and a line end (LF becomes CR LF); the text's byte count, or -1
 // when the write failed (also on a read-only or unknown handle).
 int64_t writeLine(int handle, std::string_view text);
+// Appends the bytes writeLine writes for the text.
+void appendTextLine(std::string& out, std::string_view text);
 
 // One piece of a template line: a view into the line, marker or plain text.
 struct Piece {

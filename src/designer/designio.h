@@ -8,10 +8,12 @@
 #pragma once
 
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "persist/designfile.h"
 #include "shell/model/model.h"
 
 namespace kv::designer {
@@ -25,6 +27,38 @@ std::string SAVEFILE(const model::Design& d);
 // Writes a design file's bytes to path, replacing the old file only when every
 // byte was written; throws kv::RuntimeError naming the reason otherwise.
 void writeDesignFile(const std::string& path, std::string_view bytes);
+
+// A design file that cannot be loaded; what() is the alert text. LoadRefused:
+// found before the open design was closed (nothing changed); LoadFailed: after
+// (the design's tables are closed and its lists empty).
+class LoadRefused : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+class LoadFailed : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+// The design file `name` (of the design directory, or the path itself when it
+// has a directory part) decoded and its expressions compiled; throws LoadRefused.
+kv::persist::SavedDesign readDesignFile(const std::string& name);
+
+// A design file built into browse objects, not yet the design's windows.
+struct LoadedDesign {
+  std::vector<model::BrowseRef> browses;  // file order
+  std::vector<int> freeze;                // each window's frozen-column count
+};
+
+// Reads, checks and builds the design file `name` (as readDesignFile) as LOADFILE does after its
+// picker, with no alert: the design's lists are replaced and d.cSaveFile is the
+// file's name. Throws LoadRefused or LoadFailed.
+LoadedDesign loadDesignFile(model::Design& d, const std::string& name);
+
+// Makes loaded browses the design's windows as the Load step does: array rows,
+// array movement, frozen columns and filters set, each window drawn, window 1
+// current and drawn last.
+void installDesign(model::Design& d, LoadedDesign loaded);
 
 // Lets the user pick a design file and loads it. Returns the new browse objects
 // in file order, the design's lists replaced and `freeze` holding each window's

@@ -12,6 +12,7 @@
 #include "platform/console/console.h"
 #include "platform/error.h"
 #include "platform/expr/expr.h"
+#include "platform/os/os.h"
 #include "platform/table/table.h"
 #include "platform/text.h"
 #include "platform/widgets/alert.h"
@@ -79,26 +80,30 @@ std::optional<std::string> uncompilableExpression(const SavedDesign& saved) {
   return bad;
 }
 
-// The picked file decoded, or nullopt after an alert saying what is wrong.
-std::optional<SavedDesign> readDesign(const std::string& name) {
+// Where a design named by the user is read: a name with a directory part as it
+// stands, a plain name in the design directory (any letter case).
+std::string designPath(const std::string& name) {
+  if (!kv::os::dirName(name).empty()) return name;
   const std::string path = kv::persist::GETPATH("KV_KSV") + name;
-  std::optional<std::string> bytes = readWholeFile(path);
-  if (!bytes) {
-    kv::widgets::ALERT("Unable to load browse: " + name + " cannot be read");
-    return std::nullopt;
-  }
+  return kv::os::findFile(path).value_or(path);
+}
+
+}  // namespace
+
+SavedDesign readDesignFile(const std::string& name) {
+  std::optional<std::string> bytes = readWholeFile(designPath(name));
+  if (!bytes) throw LoadRefused("Unable to load browse: " + name + " cannot be read");
   try {
     SavedDesign saved = kv::persist::decodeDesign(*bytes);
-    if (auto bad = uncompilableExpression(saved)) {
-      kv::widgets::ALERT("Unable to load browse: " + name + " holds an expression that does not compile;" + *bad);
-      return std::nullopt;
-    }
+    if (auto bad = uncompilableExpression(saved))
+      throw LoadRefused("Unable to load browse: " + name + " holds an expression that does not compile;" + *bad);
     return saved;
   } catch (const kv::persist::DesignFileError& e) {
-    kv::widgets::ALERT("Unable to load browse: " + name + " is damaged;" + e.what());
-    return std::nullopt;
+    throw LoadRefused("Unable to load browse: " + name + " is damaged;" + e.what());
   }
 }
+
+namespace {
 
 // Opens a table and its indexes in a new area; the alert text when one fails.
 std::optional<std::string> openTable(const TableEntry& t, const std::string& alias, bool readOnly) {
@@ -123,19 +128,15 @@ std::string freeAlias() {
 }
 
 // Opens every table and index once and closes it again, leaving the open design
-// and the current area as they were. False after the alert for the first failure.
-bool tablesOpen(const std::vector<TableEntry>& tables) {
+// and the current area as they were. Throws LoadRefused for the first failure.
+void checkTablesOpen(const std::vector<TableEntry>& tables) {
   const int area = kv::SELECT();
   for (const auto& t : tables) {
     std::optional<std::string> failure = openTable(t, freeAlias(), true);
     if (!failure) kv::DBCLOSEARE();
     kv::DBSELECTAR(area);
-    if (failure) {
-      kv::widgets::ALERT(*failure);
-      return false;
-    }
+    if (failure) throw LoadRefused(*failure);
   }
-  return true;
 }
 
 void closeDesign(Design& d, std::vector<int>& freeze) {
@@ -202,15 +203,14 @@ model::BrowseRef builtWindow(Design& d, const SavedWindow& w) {
   return browse;
 }
 
-// Steps 4 to 8 of the load on a checked design whose predecessor is closed.
-std::optional<std::vector<model::BrowseRef>> buildDesign(Design& d, const SavedDesign& saved,
-                                                         std::vector<int>& freeze) {
+// Steps 4 to 8 of the load on a checked design whose predecessor is closed;
+// throws LoadFailed when a table does not open after all.
+std::vector<model::BrowseRef> buildDesign(Design& d, const SavedDesign& saved, std::vector<int>& freeze) {
   kv::sources::WORKINGMSG("Opening databases");
   for (const auto& t : saved.tables) {
     if (std::optional<std::string> failure = openTable(t, "", false)) {
       kv::sources::WORKINGMSG(std::nullopt);
-      kv::widgets::ALERT(*failure);
-      return std::nullopt;
+      throw LoadFailed(*failure);
     }
     d.aTables.push_back(t);
   }
@@ -252,26 +252,59 @@ void installLoaded(Design& d, std::vector<model::BrowseRef> browses, const std::
   BROCONFIG(*d.aBrowses[0], &d.aBoxes[0], &d.aAreas[0], true);
 }
 
+// Drops the design's windows after a load that failed once it had closed them.
+void emptyDesign(Design& d) {
+  d.aBrowses.clear();
+  d.AARRAY.items().clear();
+  d.NP.items().clear();
+  d.NBP = 0;
+}
+
 }  // namespace
+
+LoadedDesign loadDesignFile(Design& d, const std::string& name) {
+  SavedDesign saved = readDesignFile(name);
+  checkTablesOpen(saved.tables);
+  d.cSaveFile = kv::os::baseName(name);
+  LoadedDesign loaded;
+  closeDesign(d, loaded.freeze);
+  clearScreenForLoad(saved.screenRows);
+  std::string failure;
+  try {
+    loaded.browses = buildDesign(d, saved, loaded.freeze);
+  } catch (const LoadFailed& e) {
+    failure = e.what();
+  } catch (const kv::RuntimeError& e) {
+    kv::sources::WORKINGMSG(std::nullopt);
+    failure = "Unable to load browse: " + e.description();
+  }
+  if (!failure.empty()) {
+    closeDesign(d, loaded.freeze);
+    throw LoadFailed(failure);
+  }
+  return loaded;
+}
 
 std::optional<std::vector<model::BrowseRef>> LOADFILE(Design& d, std::vector<int>& freeze) {
   std::optional<std::string> picked =
       kv::sources::GETFILE(2, 5, {}, "*.KSV", "Browse File", kv::persist::GETPATH("KV_KSV"));
   if (!picked || picked->empty()) return std::vector<model::BrowseRef>{};
-  std::optional<SavedDesign> saved = readDesign(*picked);
-  if (!saved || !tablesOpen(saved->tables)) return std::vector<model::BrowseRef>{};
-  d.cSaveFile = *picked;
-  closeDesign(d, freeze);
-  clearScreenForLoad(saved->screenRows);
-  std::optional<std::vector<model::BrowseRef>> built;
   try {
-    built = buildDesign(d, *saved, freeze);
-  } catch (const kv::RuntimeError& e) {
-    kv::sources::WORKINGMSG(std::nullopt);
-    kv::widgets::ALERT("Unable to load browse: " + e.description());
+    LoadedDesign loaded = loadDesignFile(d, *picked);
+    freeze = std::move(loaded.freeze);
+    return std::move(loaded.browses);
+  } catch (const LoadFailed& e) {
+    kv::widgets::ALERT(e.what());
+    return std::nullopt;
+  } catch (const LoadRefused& e) {
+    kv::widgets::ALERT(e.what());
+    return std::vector<model::BrowseRef>{};
   }
-  if (!built) closeDesign(d, freeze);
-  return built;
+}
+
+void installDesign(Design& d, LoadedDesign loaded) {
+  installLoaded(d, std::move(loaded.browses), loaded.freeze);
+  d.lFirstStart = false;
 }
 
 void loadBrowse(Design& d) {
@@ -279,15 +312,11 @@ void loadBrowse(Design& d) {
   std::vector<int> freeze;
   std::optional<std::vector<model::BrowseRef>> loaded = LOADFILE(d, freeze);
   if (!loaded) {
-    d.aBrowses.clear();
-    d.AARRAY.items().clear();
-    d.NP.items().clear();
-    d.NBP = 0;
+    emptyDesign(d);
     return;
   }
   if (loaded->empty()) return;
-  installLoaded(d, std::move(*loaded), freeze);
-  d.lFirstStart = false;
+  installDesign(d, {std::move(*loaded), std::move(freeze)});
 }
 
 }  // namespace kv::designer

@@ -67,7 +67,11 @@ std::string proposedFileName(const kv::model::Design& design) {
 }
 
 void CODEGEN(const kv::model::Design& design) {
-  const std::string broDir = kv::persist::GETPATH("KV_BRO");
+  const std::string broDir = kv::persist::templateDir();
+  if (kv::os::listDir(broDir, "*.BRO").empty()) {
+    kv::widgets::ALERT("No template (*.BRO) to generate from;in " + kv::os::shownDir(broDir));
+    return;
+  }
   auto picked = kv::sources::GETFILE(3, 55, {}, std::string("*.BRO"), std::string("Template"), broDir);
   if (!picked || kv::text::trim(*picked).empty()) return;
   auto templatePath = kv::os::findFile(broDir + kv::text::trim(*picked));

@@ -60,12 +60,12 @@ void EchoScreen::draw() {
   lastDraw_ = std::chrono::steady_clock::now();
 }
 
-std::optional<std::string> ScreenHost::accept(const std::string& prompt) {
+std::optional<std::string> ScreenHost::accept(const std::string& prompt, const std::string&) {
   echo_.draw();
   return kv::sources::EDITSTRING("", 7, prompt);
 }
 
-bool ScreenHost::askYesNo(const std::string& question) {
+bool ScreenHost::askYesNo(const std::string& question, const std::string&) {
   echo_.draw();
   return kv::widgets::ALERT(question, {"Yes", "No"}) == 1;
 }

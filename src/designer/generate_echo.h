@@ -48,8 +48,8 @@ class EchoScreen {
 class ScreenHost : public kv::codegen::GenHost {
  public:
   explicit ScreenHost(EchoScreen& echo) : echo_(echo) {}
-  std::optional<std::string> accept(const std::string& prompt) override;
-  bool askYesNo(const std::string& question) override;
+  std::optional<std::string> accept(const std::string& prompt, const std::string& variable) override;
+  bool askYesNo(const std::string& question, const std::string& variable) override;
   void message(const std::string& text) override;
   void echo(std::string_view line) override { echo_.push(line); }
   bool stopRequested() override;

@@ -45,13 +45,17 @@ void alertOpenFailure(const std::string& what, const kv::RuntimeError& e) {
 }
 
 // A table named by the caller (the command line) is used when it is a plain file
-// name and the file is in the table directory, where it will be opened from.
+// name and the file is in the table directory, where it will be opened from;
+// otherwise an alert says why before the picker is shown.
 bool callerTableUsable(const std::string& name) {
   if (!kv::os::isPlainFileName(name)) {
     kv::widgets::ALERT("Not a plain file name: " + name);
     return false;
   }
-  return kv::os::findFile(kv::persist::GETPATH("KV_DBF") + name).has_value();
+  const std::string dir = kv::persist::GETPATH("KV_DBF");
+  if (kv::os::findFile(dir + name)) return true;
+  kv::widgets::ALERT("Table " + name + " not found;in " + kv::os::shownDir(dir));
+  return false;
 }
 
 std::optional<std::string> pickTable(bool offerLoad) {

@@ -137,6 +137,14 @@ std::optional<std::array<std::string, 5>> readConfigFile(const std::string& path
   return values;
 }
 
+std::string templateDir() {
+  const std::string configured = GETPATH("KV_BRO");
+  if (!os::listDir(configured, "*.BRO").empty()) return configured;
+  for (const std::string& dir : os::dataDirs())
+    if (!os::listDir(dir, "*.BRO").empty()) return dir;
+  return configured;
+}
+
 void READCONFIG() {
   auto path = os::findFile(kConfigFile);
   if (!path) {

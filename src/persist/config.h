@@ -23,6 +23,11 @@ inline const std::string kConfigFile = "KESTROV.CFG";
 // are typed in upper case). Callers concatenate: GETPATH("KV_DBF") + "*.DBF".
 std::string GETPATH(const std::string& key);
 
+// The directory templates are offered from: GETPATH("KV_BRO") when it holds a
+// template (*.BRO), else the first directory of the bundled files (os::dataDirs)
+// that does, else GETPATH("KV_BRO").
+std::string templateDir();
+
 // Loads the stored values from KESTROV.CFG in the current directory, else beside
 // the program. Records may come in any order and number: unknown keys are skipped,
 // a repeated key takes the later record. A missing file changes nothing; a file

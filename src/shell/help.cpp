@@ -35,10 +35,19 @@ HelpState& state() {
   return s;
 }
 
+// The current directory when it holds the help table, else the first directory
+// of the delivered files that does (beside the program when none does).
+std::string helpDir() {
+  if (os::findFile("KSVHELP.DBF")) return {};
+  for (const std::string& dir : os::dataDirs())
+    if (os::findFile(dir + "KSVHELP.DBF")) return dir;
+  return os::programDir();
+}
+
 // Opens the help table and its index in a new area; false when either is missing,
 // unreadable or lacks the fields the viewer shows. Leaves no area open on failure.
 bool openHelpTable(int& titleField, int& textField) {
-  const std::string dir = os::findFile("KSVHELP.DBF") ? std::string() : os::programDir();
+  const std::string dir = helpDir();
   bool opened = false;
   try {
     DBUSEAREA(true, "", dir + "KSVHELP.DBF", "", true, true);

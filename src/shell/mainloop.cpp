@@ -20,20 +20,6 @@ namespace con = kv::console;
 
 namespace {
 
-// Start-up settings relied on everywhere: tables opened shared (the engine's
-// default), exact text comparison, no status line for the line editor, and the
-// evaluator compiling index and relation keys for the engine.
-void makeGlobalSettings(const CommandLine& cl) {
-  kv::expr::installIntoTableEngine();
-  kv::expr::setScreenQueries({[] { return con::maxRow(); }, [] { return con::maxCol(); },
-                              [] { return con::row(); }, [] { return con::col(); }});
-  kv::expr::settings().exact = true;
-  kv::widgets::setScoreboard(false);
-  model::KVISCOLOR(con::isColor());
-  if (cl.monochrome) model::KVISCOLOR(false);
-  setHelpHandler([](const std::string& key) { KESTHELP(key); });
-}
-
 struct SavedConsole {
   std::string screen;
   int row;
@@ -84,6 +70,20 @@ void runMainLoop(int currentKey) {
 
 }  // namespace
 
+// Start-up settings relied on everywhere: tables opened shared (the engine's
+// default), exact text comparison, no status line for the line editor, and the
+// evaluator compiling index and relation keys for the engine.
+void makeGlobalSettings(bool monochrome) {
+  kv::expr::installIntoTableEngine();
+  kv::expr::setScreenQueries({[] { return con::maxRow(); }, [] { return con::maxCol(); },
+                              [] { return con::row(); }, [] { return con::col(); }});
+  kv::expr::settings().exact = true;
+  kv::widgets::setScoreboard(false);
+  model::KVISCOLOR(con::isColor());
+  if (monochrome) model::KVISCOLOR(false);
+  setHelpHandler([](const std::string& key) { KESTHELP(key); });
+}
+
 void TITLESCREE() {
   const char* box = model::byMode("W+/B", "W/N");
   const char* notice = model::byMode("W/B", "W/N");
@@ -97,7 +97,7 @@ void TITLESCREE() {
 }
 
 int runDesignerSession(const CommandLine& cl) {
-  makeGlobalSettings(cl);
+  makeGlobalSettings(cl.monochrome);
   SavedConsole saved = saveConsole();
   con::setCursor(con::SC_NONE);
   con::clearRect(0, 0, con::maxRow(), con::maxCol(), con::standardAttr());

@@ -10,6 +10,11 @@ namespace kv::shell {
 // Runs a whole session; answers the process exit status.
 int runDesignerSession(const CommandLine& cl);
 
+// Start-up settings relied on everywhere: exact text comparison, no status line
+// for the line editor, the evaluator compiling keys for the table engine, the
+// display mode (monochrome forced when asked) and the help handler.
+void makeGlobalSettings(bool monochrome);
+
 // Shows the title screen and waits for a key.
 void TITLESCREE();
 

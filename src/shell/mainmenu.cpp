@@ -115,4 +115,13 @@ MainMenu buildMainMenu(std::function<int(int)> designer, int& currentKey) {
 
 int hotKeyPad(const MainMenu& menu, int key) { return padOfHotKey(menu.hotKeys, key); }
 
+std::vector<std::string> backTo25LinesHint(int rows) {
+  if (rows <= 25) return {};
+  // The Setup pull-down stays open on the entry just chosen; "25-line Mode" is
+  // one entry above "43-line Mode" and two above "50-line Mode". Opened anew with
+  // F6, the pull-down starts on it.
+  const std::string ups = rows == 43 ? "Up, Enter" : "Up, Up, Enter";
+  return {"To go back to 25 lines: " + ups + " while the Setup menu is open,", "or F6, Enter once it is closed."};
+}
+
 }  // namespace kv::shell

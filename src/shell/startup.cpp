@@ -3,15 +3,19 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <iostream>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "platform/console/console.h"
+#include "platform/console/memory_terminal.h"
 #include "platform/console/ncurses_terminal.h"
 #include "platform/error.h"
+#include "shell/batch.h"
 #include "shell/cmdline.h"
 #include "shell/mainloop.h"
+#include "shell/mainmenu.h"
 
 namespace kv::shell {
 
@@ -27,16 +31,28 @@ std::string missingTerminal() {
   return "";
 }
 
+// A batch command runs on a memory terminal: nothing is drawn on the real one.
+int runBatchCommand(const std::vector<std::string>& args) {
+  con::installMemoryTerminal();
+  const int status = runBatch(args, std::cout, std::cerr);
+  con::shutdown();
+  return status;
+}
+
 }  // namespace
 
 int runKestrovane(int argc, char** argv) {
-  CommandLine cl = parseCommandLine(std::vector<std::string>(argv + 1, argv + argc));
+  const std::vector<std::string> args(argv + 1, argv + argc);
+  if (isBatchCommandLine(args)) return runBatchCommand(args);
+  CommandLine cl = parseCommandLine(args);
   if (std::string why = missingTerminal(); !why.empty()) {
     std::fprintf(stderr, "kestrovane: %s\n", why.c_str());
     return 1;
   }
   try {
-    con::install(std::make_unique<con::NcursesTerminal>());
+    auto terminal = std::make_unique<con::NcursesTerminal>();
+    terminal->setNoticeHint(backTo25LinesHint);
+    con::install(std::move(terminal));
   } catch (const kv::RuntimeError& e) {
     std::fprintf(stderr, "kestrovane: %s\n", e.description().c_str());
     return 1;

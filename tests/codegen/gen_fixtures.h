@@ -53,14 +53,14 @@ class ScriptedHost : public GenHost {
   int handled = 0;
   int32_t day = 0;
 
-  std::optional<std::string> accept(const std::string& prompt) override {
+  std::optional<std::string> accept(const std::string& prompt, const std::string&) override {
     prompts.push_back(prompt);
     if (answers.empty()) return std::nullopt;
     auto a = answers.front();
     answers.pop_front();
     return a;
   }
-  bool askYesNo(const std::string& question) override {
+  bool askYesNo(const std::string& question, const std::string&) override {
     prompts.push_back(question);
     if (yesNo.empty()) return false;
     bool a = yesNo.front();

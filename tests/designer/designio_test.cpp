@@ -79,7 +79,7 @@ class DesignIo : public DesignerTest {
   void makeRichDesign() {
     run(305, {}, "CUST.DBF", "CUSTNAME");
     run(305, {}, "ORDERS.DBF", "ORDNO");
-    run(305, {Enter, Esc}, "<Array>");  // the table picker shows; the array entry is first
+    run(305, {Enter, Esc});  // the table picker shows; the array entry is first
     auto& d = design();
     ASSERT_EQ(d.windowCount(), 3);
     d.aBoxes[0].nLayer = 3;
@@ -166,7 +166,7 @@ TEST_F(DesignIo, NamesAreCompletedAndDefaultsFollowWindowOne) {
   EXPECT_EQ(design().cSaveFile, "other.dsg");
 
   kv::designer::resetDesign();
-  run(305, {con::K_DOWN, Enter, Esc}, "<Array>");  // below "<Load>" at the first start
+  run(305, {con::K_DOWN, Enter, Esc});  // below "<Load>" at the first start
   run(cmd::SAVE, {Esc});
   EXPECT_TRUE(term().wasShownAt(6, 1, "ARRAYBRO.KSV"));
 }

@@ -72,6 +72,7 @@ TEST_F(DesignerTest, ModelInvariantsHoldAfterEveryCommand) {
       case 2:
         code = plainCodes[pick(std::size(plainCodes))];
         if (code == 4 && B.colPos() == B.colCount()) keys = {Esc};  // the field picker
+        if (code == 511) keys = {Esc};  // no template to offer: the alert saying so
         break;
       case 8:
         code = columnDialogs[pick(std::size(columnDialogs))];

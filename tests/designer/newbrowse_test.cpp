@@ -326,8 +326,10 @@ TEST_F(DesignerTest, SetIndexIsRefusedOnAnArrayWindow) {
 // Bad sources: an alert naming the file, no list changed, the picker again.
 class BadSource : public NewBrowse {};
 
-TEST_F(BadSource, MissingCommandLineTableShowsThePicker) {
-  EXPECT_EQ(run(305, {Esc}, "NOPE.DBF", ""), 27);
+TEST_F(BadSource, MissingCommandLineTableIsReportedThenThePickerShows) {
+  EXPECT_EQ(run(305, {Enter, Esc}, "NOPE.DBF", ""), 27);
+  EXPECT_TRUE(term().wasShown("Table NOPE.DBF not found")) << screen();
+  EXPECT_TRUE(term().wasShown("in " + dir())) << screen();
   EXPECT_TRUE(term().wasShown("Database"));
 }
 

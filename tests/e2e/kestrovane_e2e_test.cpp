@@ -111,6 +111,31 @@ TEST(KestrovaneE2E, TooSmallATerminalShowsANoticeUntilItIsEnlarged) {
   EXPECT_EQ(s.waitExit(), 0) << s.dump();
 }
 
+// 43 and 50 lines chosen on a 25-line terminal: the notice says how to go back,
+// and those keys do, from the Setup menu still open and after closing it.
+TEST(KestrovaneE2E, TooManyLinesForTheTerminalNamesTheKeysBackTo25) {
+  TmuxSession s(kBinary + " CUSTOMER CUSTNO", kDemo);
+  ASSERT_TRUE(s.waitFor("Kestrovane v1.2")) << s.dump();
+  s.keys({"Enter"});
+  ASSERT_TRUE(s.waitFor(" Generation ")) << s.dump();
+  s.keys({"F6", "Down", "Enter"});
+  ASSERT_TRUE(s.waitFor("Please enlarge the window to at least 80 x 43")) << s.dump();
+  EXPECT_TRUE(s.waitFor("To go back to 25 lines: Up, Enter while the Setup menu is open,")) << s.dump();
+  s.keys({"Up", "Enter"});
+  ASSERT_TRUE(s.waitGone("Please enlarge")) << s.dump();
+  ASSERT_TRUE(s.waitFor("25-line Mode")) << s.dump();
+
+  s.keys({"Down", "Down", "Enter"});
+  ASSERT_TRUE(s.waitFor("Please enlarge the window to at least 80 x 50")) << s.dump();
+  EXPECT_TRUE(s.waitFor("Up, Up, Enter")) << s.dump();
+  EXPECT_TRUE(s.waitFor("or F6, Enter once it is closed.")) << s.dump();
+  s.keys({"Escape", "Escape", "F6", "Enter"});
+  ASSERT_TRUE(s.waitGone("Please enlarge")) << s.dump();
+  ASSERT_TRUE(s.waitFor("CUSTNO")) << s.dump();
+  s.keys({"Escape", "Escape", "Escape", "y"});
+  EXPECT_EQ(s.waitExit(), 0) << s.dump();
+}
+
 TEST(KestrovaneE2E, UnknownSwitchAndTooManyArgumentsStartNormally) {
   TmuxSession s(kBinary + " /Q CUSTOMER CUSTNO extra more", kDemo);
   ASSERT_TRUE(s.waitFor("Kestrovane v1.2")) << s.dump();

@@ -38,7 +38,7 @@ class KvdbCreate : public ::testing::Test {
     return kvtest::run(before + createCommand(csv) + " 2>&1");
   }
   std::string createCommand(const std::string& csv) const {
-    return std::string(KV_BUILD_DIR) + "/kvdb create " + file("T.DBF") + " " + kStructure + " " + file(csv);
+    return std::string(KV_BUILD_DIR) + "/kvdb create --force " + file("T.DBF") + " " + kStructure + " " + file(csv);
   }
   // Starts a command in the background and sends it the signal after the delay.
   static void signalDuring(const std::string& command, const char* sig, const char* delay) {

@@ -163,4 +163,61 @@ TEST_F(KvdbTable, FailuresPrintOneLineAndExitOne) {
   EXPECT_FALSE(fs::exists(dir / "X.NTX"));
 }
 
+// kvdb create never replaces a table by accident; with --force the old memo
+// file goes too. CSV text is UTF-8 stored as code page 437, --raw keeps bytes.
+class KvdbCreateOptions : public ::testing::Test {
+ protected:
+  fs::path dir = fs::temp_directory_path() / ("kvdb_create_" + std::to_string(getpid()));
+  void SetUp() override { fs::create_directories(dir); }
+  void TearDown() override { fs::remove_all(dir); }
+  std::string file(const std::string& name) const { return quote((dir / name).string()); }
+  void write(const std::string& name, const std::string& bytes) const {
+    std::ofstream(dir / name, std::ios::binary) << bytes;
+  }
+};
+
+TEST_F(KvdbCreateOptions, AnExistingTableIsReplacedOnlyWithForceAndItsMemoFileGoes) {
+  write("a.csv", "NAME,NOTES\nAnn,first\n");
+  ASSERT_EQ(kvdb("create " + file("T.DBF") + " \"NAME C 5, NOTES M\" " + file("a.csv")).status, 0);
+  ASSERT_TRUE(fs::exists(dir / "T.DBT"));
+
+  Result refused = kvdb("create " + file("T.DBF") + " \"NAME C 5\"", true);
+  EXPECT_EQ(refused.status, 1);
+  EXPECT_EQ(refused.out, "kvdb create: " + (dir / "T.DBF").string() + " exists (--force replaces it)\n");
+  EXPECT_EQ(kvdb("list " + file("T.DBF")).out, "1\t \tAnn  \tfirst\n");  // untouched
+
+  // Any letter case counts as the same table.
+  EXPECT_EQ(kvdb("create " + file("t.dbf") + " \"NAME C 5\"").status, 1);
+
+  ASSERT_EQ(kvdb("create " + file("T.DBF") + " \"NAME C 5\" --force").status, 0);
+  EXPECT_EQ(kvdb("list " + file("T.DBF")).out, "");
+  EXPECT_FALSE(fs::exists(dir / "T.DBT"));
+}
+
+TEST_F(KvdbCreateOptions, CsvIsReadAsUtf8AndStoredAsCodePage437) {
+  write("u.csv", "\xEF\xBB\xBFNAME,NOTES\nJos\xC3\xA9,Sm\xC3\xB6rg\xC3\xA5sbord \xC2\xB1\xE2\x94\x80\n");
+  ASSERT_EQ(kvdb("create " + file("U.DBF") + " \"NAME C 6, NOTES M\" " + file("u.csv")).status, 0);
+  EXPECT_EQ(kvdb("list " + file("U.DBF")).out, "1\t \tJos\x82  \tSm\x94rg\x86sbord \xF1\xC4\n");
+  EXPECT_EQ(kvdb("list " + file("U.DBF") + " --utf8").out,
+            "1\t \tJos\xC3\xA9  \tSm\xC3\xB6rg\xC3\xA5sbord \xC2\xB1\xE2\x94\x80\n");
+
+  struct Case {
+    const char* csv;
+    const char* error;
+  };
+  for (const Case& c : {Case{"A,B\nx,\xE2\x80\x9Cq\xE2\x80\x9D\n", "line 2, column 3: U+201C has no code page 437 form"},
+                        Case{"A,B\nab,c\xE9\n", "line 2, column 5: not UTF-8 text (--raw stores the bytes as they are)"},
+                        Case{"A,B\n\"x\ny\",\xC3\n", "line 3, column 4: not UTF-8 text"}}) {
+    write("bad.csv", c.csv);
+    Result r = kvdb("create " + file("BAD.DBF") + " \"A C 3, B C 3\" " + file("bad.csv"), true);
+    EXPECT_EQ(r.status, 1) << c.error;
+    EXPECT_EQ(r.out.rfind("kvdb create: " + (dir / "bad.csv").string() + ": " + c.error, 0), 0u) << r.out;
+    EXPECT_FALSE(fs::exists(dir / "BAD.DBF")) << c.error;
+  }
+
+  write("raw.csv", "A,B\nab,c\xE9\n");
+  ASSERT_EQ(kvdb("create " + file("RAW.DBF") + " \"A C 3, B C 3\" " + file("raw.csv") + " --raw").status, 0);
+  EXPECT_EQ(kvdb("list " + file("RAW.DBF")).out, "1\t \tab \tc\xE9 \n");
+}
+
 }  // namespace

@@ -76,4 +76,69 @@ std::string cp437ToUtf8(std::string_view bytes) {
   return out;
 }
 
+Utf8Step nextUtf8(std::string_view in) {
+  const unsigned char b = static_cast<unsigned char>(in[0]);
+  size_t n;
+  char32_t cp;
+  if (b >= 0xC2 && b <= 0xDF) n = 2, cp = b & 0x1F;
+  else if (b >= 0xE0 && b <= 0xEF) n = 3, cp = b & 0x0F;
+  else if (b >= 0xF0 && b <= 0xF4) n = 4, cp = b & 0x07;
+  else return {Utf8Step::Bad, 0, 1};
+  for (size_t i = 1; i < n; ++i) {
+    if (i >= in.size()) return {Utf8Step::Short, 0, in.size()};
+    const unsigned char c = static_cast<unsigned char>(in[i]);
+    if ((c & 0xC0) != 0x80) return {Utf8Step::Bad, 0, i};
+    cp = (cp << 6) | (c & 0x3F);
+  }
+  return {Utf8Step::Ok, cp, n};
+}
+
+namespace {
+
+// Nearest ASCII of every byte: 0-31 the PC's symbols, 128-255 letters, signs and
+// frame pieces (the last shown only where the terminal lacks line drawing).
+constexpr char kNearestAscii[257] =
+    " oo******oooodd*><|!PS-|^v><L-^v"  // 0-31
+    " !\"#$%&'()*+,-./0123456789:;<=>?@ABCDEFGHIJKLMNO"
+    "PQRSTUVWXYZ[\\]^_`abcdefghijklmnopqrstuvwxyz{|}~^"  // 32-127
+    "CueaaaaceeeiiiAAEaAooouuyOUcLYPfaiounNao?--//!<>"  // 128-175
+    "###|++++++|+++++++++-++++++++=+++++++++++++#####"  // 176-223
+    "aBGpSsutFTOd8fen=+><()/~o..vn2# ";  // 224-255
+static_assert(sizeof kNearestAscii == 257);
+
+struct LineRun {
+  uint8_t from, to;
+  LineGlyph glyph;
+};
+
+// Every frame piece, single, double and mixed, by its shape.
+constexpr LineRun kLines[] = {
+    {0xB3, 0xB3, LineGlyph::VLine},    {0xBA, 0xBA, LineGlyph::VLine},    {0xC4, 0xC4, LineGlyph::HLine},
+    {0xCD, 0xCD, LineGlyph::HLine},    {0xDA, 0xDA, LineGlyph::ULCorner}, {0xC9, 0xC9, LineGlyph::ULCorner},
+    {0xD5, 0xD6, LineGlyph::ULCorner}, {0xBF, 0xBF, LineGlyph::URCorner}, {0xBB, 0xBB, LineGlyph::URCorner},
+    {0xB7, 0xB8, LineGlyph::URCorner}, {0xC0, 0xC0, LineGlyph::LLCorner}, {0xC8, 0xC8, LineGlyph::LLCorner},
+    {0xD3, 0xD4, LineGlyph::LLCorner}, {0xD9, 0xD9, LineGlyph::LRCorner}, {0xBC, 0xBC, LineGlyph::LRCorner},
+    {0xBD, 0xBE, LineGlyph::LRCorner}, {0xC3, 0xC3, LineGlyph::LTee},     {0xC6, 0xC7, LineGlyph::LTee},
+    {0xCC, 0xCC, LineGlyph::LTee},     {0xB4, 0xB4, LineGlyph::RTee},     {0xB5, 0xB6, LineGlyph::RTee},
+    {0xB9, 0xB9, LineGlyph::RTee},     {0xC2, 0xC2, LineGlyph::TTee},     {0xCB, 0xCB, LineGlyph::TTee},
+    {0xD1, 0xD2, LineGlyph::TTee},     {0xC1, 0xC1, LineGlyph::BTee},     {0xCA, 0xCA, LineGlyph::BTee},
+    {0xCF, 0xD0, LineGlyph::BTee},     {0xC5, 0xC5, LineGlyph::Plus},     {0xCE, 0xCE, LineGlyph::Plus},
+    {0xD7, 0xD8, LineGlyph::Plus},     {0xDB, 0xDF, LineGlyph::Block},    {0xB0, 0xB0, LineGlyph::Board},
+    {0xB1, 0xB2, LineGlyph::CkBoard},  {0x18, 0x18, LineGlyph::UArrow},   {0x1E, 0x1E, LineGlyph::UArrow},
+    {0x19, 0x19, LineGlyph::DArrow},   {0x1F, 0x1F, LineGlyph::DArrow},   {0x1B, 0x1B, LineGlyph::LArrow},
+    {0x11, 0x11, LineGlyph::LArrow},   {0x1A, 0x1A, LineGlyph::RArrow},   {0x10, 0x10, LineGlyph::RArrow},
+    {0x04, 0x04, LineGlyph::Diamond},  {0x07, 0x07, LineGlyph::Bullet},   {0xF9, 0xFA, LineGlyph::Bullet},
+    {0xFE, 0xFE, LineGlyph::Bullet},   {0xF8, 0xF8, LineGlyph::Degree},   {0xF1, 0xF1, LineGlyph::PlMinus},
+    {0xF2, 0xF2, LineGlyph::GEqual},   {0xF3, 0xF3, LineGlyph::LEqual},   {0xE3, 0xE3, LineGlyph::Pi},
+    {0x9C, 0x9C, LineGlyph::Sterling},
+};
+
+}  // namespace
+
+NarrowGlyph narrowGlyph(uint8_t byte) {
+  for (const LineRun& r : kLines)
+    if (byte >= r.from && byte <= r.to) return {r.glyph, kNearestAscii[byte]};
+  return {LineGlyph::None, kNearestAscii[byte]};
+}
+
 }  // namespace kv::console

@@ -194,23 +194,13 @@ DecodedKey decodeEscape(std::string_view in, bool final) {
 }
 
 DecodedKey decodeUtf8(std::string_view in, bool final) {
-  unsigned char b = static_cast<unsigned char>(in[0]);
-  size_t n;
-  char32_t cp;
-  if (b >= 0xC2 && b <= 0xDF) n = 2, cp = b & 0x1F;
-  else if (b >= 0xE0 && b <= 0xEF) n = 3, cp = b & 0x0F;
-  else if (b >= 0xF0 && b <= 0xF4) n = 4, cp = b & 0x07;
-  else return ignored(1);
-  for (size_t i = 1; i < n; ++i) {
-    if (i >= in.size()) return final ? ignored(in.size()) : needMore();
-    unsigned char c = static_cast<unsigned char>(in[i]);
-    if ((c & 0xC0) != 0x80) return ignored(i);
-    cp = (cp << 6) | (c & 0x3F);
-  }
-  auto byte = unicodeToCp437(cp);
+  const Utf8Step step = nextUtf8(in);
+  if (step.status == Utf8Step::Short) return final ? ignored(step.length) : needMore();
+  if (step.status == Utf8Step::Bad) return ignored(step.length);
+  auto byte = unicodeToCp437(step.cp);
   // Glyphs of the control range would arrive as cursor keys; drop them.
-  if (!byte || *byte < 0x20 || *byte == 0x7F) return ignored(n);
-  return key(*byte, n);
+  if (!byte || *byte < 0x20 || *byte == 0x7F) return ignored(step.length);
+  return key(*byte, step.length);
 }
 
 }  // namespace

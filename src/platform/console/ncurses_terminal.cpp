@@ -89,6 +89,43 @@ bool localeIsUtf8() {
   return cs && (std::strcmp(cs, "UTF-8") == 0 || std::strcmp(cs, "utf8") == 0);
 }
 
+// A byte as the terminal's line-drawing glyph, or its nearest ASCII where the
+// terminal has none.
+chtype narrowChar(uint8_t byte) {
+  const NarrowGlyph g = narrowGlyph(byte);
+  chtype line = 0;
+  switch (g.line) {
+    case LineGlyph::None: break;
+    case LineGlyph::HLine: line = ACS_HLINE; break;
+    case LineGlyph::VLine: line = ACS_VLINE; break;
+    case LineGlyph::ULCorner: line = ACS_ULCORNER; break;
+    case LineGlyph::URCorner: line = ACS_URCORNER; break;
+    case LineGlyph::LLCorner: line = ACS_LLCORNER; break;
+    case LineGlyph::LRCorner: line = ACS_LRCORNER; break;
+    case LineGlyph::LTee: line = ACS_LTEE; break;
+    case LineGlyph::RTee: line = ACS_RTEE; break;
+    case LineGlyph::TTee: line = ACS_TTEE; break;
+    case LineGlyph::BTee: line = ACS_BTEE; break;
+    case LineGlyph::Plus: line = ACS_PLUS; break;
+    case LineGlyph::Block: line = ACS_BLOCK; break;
+    case LineGlyph::Board: line = ACS_BOARD; break;
+    case LineGlyph::CkBoard: line = ACS_CKBOARD; break;
+    case LineGlyph::UArrow: line = ACS_UARROW; break;
+    case LineGlyph::DArrow: line = ACS_DARROW; break;
+    case LineGlyph::LArrow: line = ACS_LARROW; break;
+    case LineGlyph::RArrow: line = ACS_RARROW; break;
+    case LineGlyph::Diamond: line = ACS_DIAMOND; break;
+    case LineGlyph::Bullet: line = ACS_BULLET; break;
+    case LineGlyph::Degree: line = ACS_DEGREE; break;
+    case LineGlyph::PlMinus: line = ACS_PLMINUS; break;
+    case LineGlyph::GEqual: line = ACS_GEQUAL; break;
+    case LineGlyph::LEqual: line = ACS_LEQUAL; break;
+    case LineGlyph::Pi: line = ACS_PI; break;
+    case LineGlyph::Sterling: line = ACS_STERLING; break;
+  }
+  return line != 0 ? line : static_cast<chtype>(static_cast<unsigned char>(g.ascii));
+}
+
 // PC colour numbers (blue 1, green 2, red 4) to curses colour numbers.
 constexpr short kCursesColor[8] = {COLOR_BLACK, COLOR_BLUE,    COLOR_GREEN, COLOR_CYAN,
                                    COLOR_RED,   COLOR_MAGENTA, COLOR_YELLOW, COLOR_WHITE};
@@ -107,7 +144,7 @@ std::string smallWindowNotice(int rows) {
 NcursesTerminal::NcursesTerminal(FILE* out, FILE* in, const char* termType, bool handleSignals)
     : out_(out), in_(in), inFd_(fileno(in)), signals_(handleSignals) {
   std::setlocale(LC_ALL, "");
-  if (!localeIsUtf8()) std::setlocale(LC_CTYPE, "C.UTF-8");
+  utf8_ = localeIsUtf8();
 
   if (signals_) {
     g_sig = SignalState{};
@@ -234,6 +271,10 @@ void NcursesTerminal::draw() {
       erase();
       std::string note = smallWindowNotice(rows_);
       mvaddnstr(0, 0, note.c_str(), COLS);
+      if (noticeHint_) {
+        int row = 1;
+        for (const std::string& line : noticeHint_(rows_)) mvaddnstr(row++, 0, line.c_str(), COLS);
+      }
       noticeShown_ = true;
       fullRedraw_ = true;
       refresh();
@@ -249,12 +290,17 @@ void NcursesTerminal::draw() {
   for (size_t i = 0; i < n; ++i) {
     const Cell c = frame_[i];
     if (!fullRedraw_ && sent_.size() == n && sent_[i] == c) continue;
-    wchar_t wc[2] = {static_cast<wchar_t>(cp437ToUnicode(c.ch)), 0};
     unsigned attrs = 0;
     int pair = attrPair(c.attr, &attrs);
+    const int row = static_cast<int>(i / 80), col = static_cast<int>(i % 80);
+    if (!utf8_) {
+      mvaddch(row, col, narrowChar(c.ch) | attrs | COLOR_PAIR(pair));
+      continue;
+    }
+    wchar_t wc[2] = {static_cast<wchar_t>(cp437ToUnicode(c.ch)), 0};
     cchar_t cc;
     setcchar(&cc, wc, attrs, static_cast<short>(pair), nullptr);
-    mvadd_wch(static_cast<int>(i / 80), static_cast<int>(i % 80), &cc);
+    mvadd_wch(row, col, &cc);
   }
   sent_.assign(frame_.begin(), frame_.begin() + static_cast<long>(n));
   fullRedraw_ = false;

@@ -1,11 +1,13 @@
 // The real terminal: draws frames through ncursesw (code page 437 shown as
-// Unicode, the 16 PC colours as curses colours) and reads raw bytes, which the key
+// Unicode, or under a locale that is not UTF-8 as the terminal's own line
+// drawing and the nearest ASCII; the 16 PC colours as curses colours) and reads raw bytes, which the key
 // decoder turns into key codes. It restores the terminal on destruction and on
 // fatal signals, and shows a notice instead of the screen while the window is
 // smaller than 80 columns by the console's rows. One instance at a time.
 #pragma once
 
 #include <cstdio>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -31,6 +33,9 @@ class NcursesTerminal : public Terminal {
   bool hasColor() const override { return color_; }
   void beep() override;
   void setRows(int rows) override;
+  // Lines added under the small-window notice for a screen of `rows` rows (say,
+  // how the program goes back to fewer rows); empty adds none.
+  void setNoticeHint(std::function<std::vector<std::string>(int rows)> hint) { noticeHint_ = std::move(hint); }
 
  private:
   void draw();
@@ -45,6 +50,7 @@ class NcursesTerminal : public Terminal {
   int inFd_;
   bool signals_;
   bool color_ = false;
+  bool utf8_ = true;  // the locale's character set shows Unicode
   bool sixteen_ = false;
   int rows_ = 25;
   int cursorShown_ = -1;
@@ -53,6 +59,7 @@ class NcursesTerminal : public Terminal {
   std::vector<Cell> frame_, sent_;
   int curRow_ = 0, curCol_ = 0, shape_ = SC_NORMAL;
   std::string pending_;  // bytes read but not yet decoded
+  std::function<std::vector<std::string>(int)> noticeHint_;
 };
 
 // The notice shown while the terminal window is too small.

@@ -112,6 +112,19 @@ std::string programDir() {
   return dirName(std::string(buf, size_t(n)));
 }
 
+std::string shownDir(const std::string& prefix) {
+  if (!prefix.empty()) return prefix;
+  char buf[4096];
+  if (!::getcwd(buf, sizeof buf)) return "the current directory";
+  return std::string(buf) + "/";
+}
+
+std::vector<std::string> dataDirs() {
+  const std::string dir = programDir();
+  if (dir.empty()) return {};
+  return {dir, dir + "../share/kestrovane/"};
+}
+
 void replaceFile(const std::string& path, std::string_view content, bool flush) {
   AtomicFile file(path);
   file.write(content);

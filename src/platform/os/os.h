@@ -35,6 +35,16 @@ std::string getEnv(const std::string& name);
 // The directory of the running program, ending in "/"; "" when unknown.
 std::string programDir();
 
+// Where the files delivered with the program (help table, bundled templates)
+// are looked for, in order: beside the program, then ../share/kestrovane/ from
+// there (an installed tree). Each ends in "/"; empty when the program's
+// directory is unknown.
+std::vector<std::string> dataDirs();
+
+// A directory prefix as messages show it: "" (the current directory) as the
+// current directory's path with a final "/".
+std::string shownDir(const std::string& prefix);
+
 // Directory part of a path including the trailing "/", "" when there is none.
 std::string dirName(const std::string& path);
 // Last component of a path.

@@ -1,4 +1,5 @@
 #include "platform/table/dbf.h"
+#include "platform/table/table.h"
 
 #include <algorithm>
 #include <cstring>
@@ -343,3 +344,7 @@ void DbfFile::create(const std::string& path, const std::vector<FieldSpec>& spec
 }
 
 }  // namespace kv::table
+
+namespace kv {
+std::string memoFileOf(const std::string& tablePath) { return table::memoPathFor(tablePath, false); }
+}  // namespace kv

@@ -159,6 +159,10 @@ Value FIELDWBLOC(const std::string& name, int area);
 // The same, resolving the field in whichever area is current when it runs.
 Value FIELDBLOCK(const std::string& name);
 
+// The memo file that goes with a table file: same base name, extension DBT (an
+// existing file in any letter case, else BASE.DBT).
+std::string memoFileOf(const std::string& tablePath);
+
 // Creates a new, empty table (and its DBT when there are memo fields), replacing
 // an existing file of that name. Throws on a bad structure.
 void DBCREATE(const std::string& file, const std::vector<FieldSpec>& structure);

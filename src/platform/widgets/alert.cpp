@@ -53,8 +53,11 @@ std::vector<std::string> alertLines(std::string_view message, int width) {
   return out;
 }
 
+void setAlertSink(std::function<int(std::string_view)> sink) { state().alertSink = std::move(sink); }
+
 int ALERT(std::string_view message, const std::vector<std::string>& options,
           std::string_view color, double timeoutSeconds) {
+  if (state().alertSink) return state().alertSink(message);
   std::vector<std::string> buttons;
   for (const auto& o : options)
     if (!o.empty() && buttons.size() < kMaxButtons) buttons.push_back(o);

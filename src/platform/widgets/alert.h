@@ -3,6 +3,7 @@
 // cursor position and the cursor shape when it returns (also when a key read throws).
 #pragma once
 
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -21,6 +22,11 @@ int ALERT(std::string_view message, const std::vector<std::string>& options = {}
 // On a monochrome display an alert given no colour is drawn in "W/N" with the
 // highlighted button "N/W" instead of the colour defaults. Returns the old setting.
 bool setAlertMonochrome(bool on);
+
+// Where alerts go when no one is at the screen (a batch run): while a sink is
+// set, ALERT hands it the message and answers what it answers, drawing nothing.
+// An empty function puts alerts back on the screen.
+void setAlertSink(std::function<int(std::string_view message)> sink);
 
 // Longest line of message text before it wraps.
 inline constexpr int kAlertWrapWidth = 60;

@@ -2,7 +2,9 @@
 // (widgets_state.cpp). Internal to the widgets module.
 #pragma once
 
+#include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace kv::widgets {
@@ -24,6 +26,7 @@ struct WidgetState {
   int messageRow = 0;       // SET MESSAGE TO
   bool messageCenter = false;
   bool monochrome = false;  // alerts in the monochrome colours
+  std::function<int(std::string_view)> alertSink;  // takes alerts instead of the screen
   std::vector<PendingPrompt> prompts;  // PROMPTs waiting for MENUTO
   const FieldEditor* active = nullptr; // the field being edited by READMODAL
 };

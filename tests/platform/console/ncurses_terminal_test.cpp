@@ -8,6 +8,7 @@
 #include <sys/ioctl.h>
 #include <unistd.h>
 
+#include <clocale>
 #include <cstdlib>
 #include <memory>
 #include <string>
@@ -86,6 +87,28 @@ TEST_F(PtyTerminal, FramesAreDrawnAsUnicodeAndOnlyChangesAreSent) {
   std::string change = drain();
   EXPECT_NE(change.find('x'), std::string::npos);
   EXPECT_LT(change.size(), 24u);
+}
+
+// Under a locale that is not UTF-8 no byte above 127 is sent: frames come out as
+// the terminal's line drawing (xterm's: ESC ( 0, then "l" for the top-left
+// corner and "q" for the line, colours between), accented letters as their base letter.
+TEST_F(PtyTerminal, NonUtf8LocaleDrawsWithTheTerminalsLineDrawing) {
+  setenv("LC_ALL", "C", 1);
+  open(25, 80);
+  unsetenv("LC_ALL");
+  std::vector<Cell> cells(25 * 80);
+  cells[0] = Cell{0xDA, 0x1F};
+  cells[1] = Cell{0xC4, 0x1F};
+  cells[2] = Cell{0x82, 0x07};
+  present(cells);
+  std::string shown = drain();
+  for (unsigned char b : shown) EXPECT_LT(b, 0x80) << "a byte the terminal cannot show";
+  const size_t lineSet = shown.find("\x1B(0");
+  ASSERT_NE(lineSet, std::string::npos) << shown;
+  EXPECT_NE(shown.find("lq", lineSet), std::string::npos) << shown;
+  EXPECT_NE(shown.find('e'), std::string::npos);
+  term.reset();
+  std::setlocale(LC_ALL, "");
 }
 
 TEST_F(PtyTerminal, SmallWindowShowsNotice) {
