@@ -279,8 +279,8 @@ TEST_F(Language, EveryEvaluationIsBounded) {
       "(b := {|n| IIF(n > 0, EVAL(b, n - 1) + EVAL(b, n - 1), 1)}, EVAL(b, 40))",
       "(a := ARRAY(60000), ASCAN(a, {|| ASCAN(a, {|| .F.}) > 0}))",
       // Text that doubles without end, or is rebuilt over and over.
-      "(x := REPLICATE('ab', 30000), x := x+x, x := x+x, x := x+x, x := x+x, x := x+x, x := x+x, "
-      "x := x+x, x := x+x, x := x+x, x := x+x, x := x+x, x := x+x, x := x+x, LEN(x))",
+      ("(x := REPLICATE('ab', 30000), x := x+x, x := x+x, x := x+x, x := x+x, x := x+x, x := x+x, "
+       "x := x+x, x := x+x, x := x+x, x := x+x, x := x+x, x := x+x, x := x+x, LEN(x))"),
       "(x := REPLICATE('a', 60000), LEN(STRTRAN(x, 'a', REPLICATE('b', 60000))))",
       "(a := ARRAY(60000), ASCAN(a, {|| LEN(SPACE(60000)) == 0}))",
   };
