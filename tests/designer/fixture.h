@@ -23,6 +23,7 @@
 #include "sources/pickers.h"
 #include "support/recording_terminal.h"
 #include "support/scratch_dir.h"
+#include "support/module_reset.h"
 
 namespace kvtest {
 
@@ -35,13 +36,7 @@ struct FieldRow {
 class DesignerTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    for (const char* k : kv::persist::kPathKeys) unsetenv(k);
-    kv::resetTables();
-    kv::expr::resetEvaluator();
-    kv::expr::installIntoTableEngine();
-    kv::widgets::resetWidgets();
-    kv::sources::resetWorkingMsg();
-    kv::persist::resetConfig();
+    resetAllModules();
     for (const char* k : {"KV_DBF", "KV_NTX", "KV_KSV"}) kv::persist::setStoredPath(k, dir());
     term_ = &installRecordingTerminal();
     kv::model::KVISCOLOR(true);

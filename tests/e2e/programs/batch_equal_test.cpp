@@ -25,6 +25,7 @@
 #include "shell/model/commands.h"
 #include "shell/model/display.h"
 #include "sources/pickers.h"
+#include "support/module_reset.h"
 
 namespace kv::e2e {
 namespace {
@@ -64,15 +65,9 @@ class BatchEqualsScreen : public ::testing::TestWithParam<Pair> {
     fs::copy_file(fs::path(KV_BUILD_DIR) / "demo" / GetParam().templ, root_ / "templates" / GetParam().templ);
     fs::current_path(root_ / "design");
 
-    for (const char* k : kv::persist::kPathKeys) unsetenv(k);
-    kv::resetTables();
-    kv::expr::resetEvaluator();
-    kv::expr::installIntoTableEngine();
-    kv::widgets::resetWidgets();
+    kvtest::resetAllModules();
     kv::expr::settings().exact = true;
     kv::widgets::setScoreboard(false);
-    kv::sources::resetWorkingMsg();
-    kv::persist::resetConfig();
     kv::persist::setStoredPath("KV_BRO", (root_ / "templates").string() + "/");
     kv::persist::setStoredPath("KV_PRG", (root_ / "screen").string() + "/");
     auto term = std::make_unique<kvtest::RecordingTerminal>(true);

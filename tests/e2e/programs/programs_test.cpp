@@ -31,6 +31,7 @@
 #include "shell/model/commands.h"
 #include "shell/model/display.h"
 #include "sources/pickers.h"
+#include "support/module_reset.h"
 
 namespace kv::e2e {
 namespace {
@@ -97,16 +98,10 @@ class GeneratedProgram : public ::testing::TestWithParam<Pair> {
     fs::copy_file(fs::path(KV_BUILD_DIR) / "demo" / GetParam().templ, root_ / "templates" / GetParam().templ);
     fs::current_path(root_ / "design");
 
-    for (const char* k : kv::persist::kPathKeys) unsetenv(k);
-    kv::resetTables();
-    kv::expr::resetEvaluator();
-    kv::expr::installIntoTableEngine();
-    kv::widgets::resetWidgets();
+    kvtest::resetAllModules();
     // The designer's start-up settings: exact comparison, no status line.
     kv::expr::settings().exact = true;
     kv::widgets::setScoreboard(false);
-    kv::sources::resetWorkingMsg();
-    kv::persist::resetConfig();
     kv::persist::setStoredPath("KV_BRO", (root_ / "templates").string() + "/");
     kv::persist::setStoredPath("KV_PRG", (root_ / "program").string() + "/");
     auto term = std::make_unique<kvtest::RecordingTerminal>(true);
