@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <fstream>
 #include <memory>
 #include <string>
 
@@ -72,7 +73,7 @@ con::MemoryTerminal* setUp() {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static con::MemoryTerminal* term = setUp();
-  fuzzsupport::put("F.KSV", data, size);
+  std::ofstream(scratch() + "F.KSV", std::ios::binary).write(reinterpret_cast<const char*>(data), std::streamsize(size));
   kv::designer::resetDesign();
   kv::DBCLOSEALL();
   con::setMode(25, 80);
