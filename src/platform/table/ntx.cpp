@@ -18,6 +18,7 @@ namespace kv::table {
 namespace {
 
 constexpr int64_t kPage = 1024;
+constexpr size_t kReadAhead = 16;
 constexpr size_t kMaxDepth = 64;
 
 std::string hexOffset(uint32_t off) {
@@ -69,15 +70,18 @@ void NtxFile::readHeader() {
   unique_ = h[278] == 1;
   fileSize_ = sig.size;
   sig_ = sig;
-  slots_.clear();
-  where_.clear();
-  hand_ = 0;
+  clearCache();
 }
 
 void NtxFile::setCacheLimit(size_t pages) {
   cacheLimit_ = std::max<size_t>(pages, 1);
+  clearCache();
+}
+
+void NtxFile::clearCache() {
   slots_.clear();
-  where_.clear();
+  used_.clear();
+  slotOf_.assign(size_t(fileSize_ / kPage), 0);
   hand_ = 0;
 }
 
@@ -89,40 +93,90 @@ bool NtxFile::refresh() {
 
 // ---- Pages ------------------------------------------------------------------
 
-int NtxFile::count(const NtxPage& p) const { return u16(p.bytes); }
+// What is wrong with a page as read from the file ("" when it may be used):
+// more keys than a page holds, or an item slot outside the page.
+std::string NtxFile::pageProblem(const unsigned char* raw) const {
+  int n = u16(raw);
+  if (n > maxItems_) return "holds " + std::to_string(n) + " keys, more than a page can";
+  for (int i = 0; i <= n; ++i) {
+    int s = u16(raw + 2 + 2 * i);
+    if (s < 2 || s + itemSize_ > kPage) return "has an item outside the page";
+  }
+  return {};
+}
 
-const unsigned char* NtxFile::item(const NtxPage& p, int i) const { return p.bytes + u16(p.bytes + 2 + 2 * i); }
+// Lays a checked page out for searching. The header's checks bound count and
+// key size so that n * (k + 8) + 15 bytes fit data.
+void NtxFile::decode(const unsigned char* raw, NtxPage& p) const {
+  const int n = u16(raw);
+  const size_t k = size_t(keySize_);
+  p.count = n;
+  p.recsAt = uint16_t((size_t(n) * k + 8 + 3) / 4 * 4);
+  p.childrenAt = uint16_t(p.recsAt + 4 * n);
+  std::memset(p.data + size_t(n) * k, 0, 8);
+  for (int i = 0; i <= n; ++i) {
+    const unsigned char* it = raw + u16(raw + 2 + 2 * i);
+    std::memcpy(p.data + p.childrenAt + 4 * i, it, 4);
+    if (i == n) break;
+    std::memcpy(p.data + p.recsAt + 4 * i, it + 4, 4);
+    std::memcpy(p.data + size_t(i) * k, it + 8, k);
+  }
+}
 
-uint32_t NtxFile::child(const NtxPage& p, int i) const { return u32(item(p, i)); }
-
+// A page missing from the cache is read with its neighbours in the file (its
+// aligned group of kReadAhead pages) while the cache has room for them all, so
+// a walk or a run of seeks over an index that fits the budget reads it in few
+// calls. Neighbours that are cached already or fail the checks are left out;
+// the page asked for is checked and reported.
 PageRef NtxFile::page(uint32_t off) {
-  auto it = where_.find(off);
-  if (it != where_.end()) {
-    slots_[it->second].used = true;
-    return slots_[it->second].page;
+  size_t number = off / kPage;
+  if (off % kPage == 0 && number < slotOf_.size() && slotOf_[number]) {
+    size_t slot = slotOf_[number] - 1;
+    used_[slot] = 1;
+    return slots_[slot].page;
   }
   if (off % kPage != 0 || off < kPage || int64_t(off) + kPage > fileSize_)
     file_.fail("page " + hexOffset(off) + " lies outside the file");
-  auto p = std::make_shared<NtxPage>();
-  file_.readExact(off, p->bytes, kPage, ("page " + hexOffset(off)).c_str());
-  int n = count(*p);
-  if (n > maxItems_) file_.fail("page " + hexOffset(off) + " holds " + std::to_string(n) + " keys, more than a page can");
-  for (int i = 0; i <= n; ++i) {
-    int s = u16(p->bytes + 2 + 2 * i);
-    if (s < 2 || s + itemSize_ > kPage) file_.fail("page " + hexOffset(off) + " has an item outside the page");
+  size_t first = number, last = number + 1;
+  if (slots_.size() + kReadAhead <= cacheLimit_) {
+    first = std::max<size_t>(1, number / kReadAhead * kReadAhead);
+    last = std::min(slotOf_.size(), number / kReadAhead * kReadAhead + kReadAhead);
   }
-  if (slots_.size() < cacheLimit_) {  // the cache grows to its budget, then recycles
-    slots_.push_back(Slot{off, p, true});
-    where_[off] = slots_.size() - 1;
+  unsigned char group[kReadAhead * kPage];
+  file_.readExact(int64_t(first) * kPage, group, (last - first) * kPage, ("page " + hexOffset(off)).c_str());
+  PageRef wanted;
+  for (size_t n = first; n < last; ++n) {
+    if (n != number && slotOf_[n]) continue;
+    const unsigned char* raw = group + (n - first) * kPage;
+    std::string problem = pageProblem(raw);
+    if (n == number && !problem.empty()) file_.fail("page " + hexOffset(off) + " " + problem);
+    if (!problem.empty()) continue;
+    auto p = std::make_shared<NtxPage>();
+    decode(raw, *p);
+    if (n == number)
+      wanted = cache(off, std::move(p));
+    else
+      cache(uint32_t(n * kPage), std::move(p));
+  }
+  return wanted;
+}
+
+// Keeps a page just read: the cache grows to its budget, then recycles the
+// first slot not used since the hand last passed it.
+PageRef NtxFile::cache(uint32_t off, PageRef p) {
+  if (slots_.size() < cacheLimit_) {
+    slots_.push_back(Slot{off, p});
+    used_.push_back(1);
+    slotOf_[off / kPage] = uint32_t(slots_.size());
     return p;
   }
-  while (slots_[hand_].used) slots_[hand_].used = false, hand_ = (hand_ + 1) % slots_.size();
+  while (used_[hand_]) used_[hand_] = 0, hand_ = (hand_ + 1) % slots_.size();
   Slot& s = slots_[hand_];
-  where_.erase(s.off);
+  slotOf_[s.off / kPage] = 0;
   s.off = off;
   s.page = p;
-  s.used = true;
-  where_[off] = hand_;
+  used_[hand_] = 1;
+  slotOf_[off / kPage] = uint32_t(hand_ + 1);
   hand_ = (hand_ + 1) % slots_.size();
   return p;
 }
@@ -137,7 +191,7 @@ void NtxFile::push(NtxCursor& c, uint32_t off, int idx) {
 // ---- Walking ----------------------------------------------------------------
 
 bool NtxFile::settleForward(NtxCursor& c) {
-  while (!c.path.empty() && c.path.back().idx >= count(*c.path.back().page)) c.path.pop_back();
+  while (!c.path.empty() && c.path.back().idx >= c.path.back().page->count) c.path.pop_back();
   return !c.path.empty();
 }
 
@@ -166,7 +220,7 @@ bool NtxFile::descendRight(NtxCursor& c, uint32_t off) {
   for (;;) {
     push(c, off, 0);
     auto& top = c.path.back();
-    top.idx = count(*top.page);
+    top.idx = top.page->count;
     uint32_t ch = child(*top.page, top.idx);
     if (ch == 0) break;
     off = ch;
@@ -199,24 +253,33 @@ bool NtxFile::prev(NtxCursor& c) {
   return ch ? descendRight(c, ch) : settleBackward(c);
 }
 
+// The keys of a page are compared as big-endian 64-bit words on their first
+// 8 bytes (masked to the search's length), counting those below the search
+// without branching; a run of keys that tie there is settled on the bytes
+// after. Keys are sorted on the page, so the count is the lower bound.
+int NtxFile::lowerBound(const NtxPage& p, std::string_view search) const {
+  const size_t len = std::min(search.size(), size_t(keySize_)), w = std::min<size_t>(len, 8);
+  unsigned char head[8] = {};
+  std::memcpy(head, search.data(), w);
+  const uint64_t mask = w == 8 ? ~uint64_t(0) : ~(~uint64_t(0) >> (8 * w));
+  const uint64_t want = be64(head) & mask;
+  int lo = 0;
+  for (int i = 0; i < p.count; ++i) lo += (be64(keyAt(p, i)) & mask) < want;
+  if (len > 8)
+    while (lo < p.count && (be64(keyAt(p, lo)) & mask) == want &&
+           std::memcmp(keyAt(p, lo) + 8, search.data() + 8, len - 8) < 0)
+      ++lo;
+  return lo;
+}
+
 bool NtxFile::seek(NtxCursor& c, std::string_view search) {
   c.path.clear();
-  size_t len = std::min(search.size(), size_t(keySize_));
   uint32_t off = root_;
   for (;;) {
     push(c, off, 0);
     auto& top = c.path.back();
-    const NtxPage& p = *top.page;
-    int lo = 0, hi = count(p);
-    while (lo < hi) {
-      int mid = (lo + hi) / 2;
-      if (std::memcmp(item(p, mid) + 8, search.data(), len) >= 0)
-        hi = mid;
-      else
-        lo = mid + 1;
-    }
-    top.idx = lo;
-    uint32_t ch = child(p, lo);
+    top.idx = lowerBound(*top.page, search);
+    uint32_t ch = child(*top.page, top.idx);
     if (ch == 0) break;
     off = ch;
   }
@@ -240,12 +303,12 @@ bool NtxFile::findRecord(NtxCursor& c, uint32_t rec) {
 
 std::string_view NtxFile::key(const NtxCursor& c) const {
   const auto& top = c.path.back();
-  return {reinterpret_cast<const char*>(item(*top.page, top.idx) + 8), size_t(keySize_)};
+  return {reinterpret_cast<const char*>(keyAt(*top.page, top.idx)), size_t(keySize_)};
 }
 
 uint32_t NtxFile::record(const NtxCursor& c) const {
   const auto& top = c.path.back();
-  return u32(item(*top.page, top.idx) + 4);
+  return recordAt(*top.page, top.idx);
 }
 
 // ---- Writing ----------------------------------------------------------------

@@ -8,15 +8,21 @@
 #include <memory>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 #include "platform/table/fileio.h"
+#include "platform/table/littleendian.h"
 
 namespace kv::table {
 
+// A page as kept after its checks, decoded for searching: the keys side by
+// side (keySize bytes each, then 8 zero bytes so that any key loads as one
+// 64-bit word), at recsAt the record number of each key, at childrenAt the
+// child page left of each key and right of the last (all 0 on a leaf).
 struct NtxPage {
-  unsigned char bytes[1024];
+  int count = 0;
+  uint16_t recsAt = 0, childrenAt = 0;
+  unsigned char data[1040];
 };
 using PageRef = std::shared_ptr<const NtxPage>;
 
@@ -83,10 +89,13 @@ class NtxFile {
  private:
   void readHeader();
   PageRef page(uint32_t off);
+  std::string pageProblem(const unsigned char* raw) const;
+  void decode(const unsigned char* raw, NtxPage& p) const;
   void push(NtxCursor& c, uint32_t off, int idx);
-  int count(const NtxPage& p) const;
-  const unsigned char* item(const NtxPage& p, int i) const;
-  uint32_t child(const NtxPage& p, int i) const;
+  const unsigned char* keyAt(const NtxPage& p, int i) const { return p.data + size_t(i) * size_t(keySize_); }
+  uint32_t recordAt(const NtxPage& p, int i) const { return u32(p.data + p.recsAt + 4 * i); }
+  uint32_t child(const NtxPage& p, int i) const { return u32(p.data + p.childrenAt + 4 * i); }
+  int lowerBound(const NtxPage& p, std::string_view search) const;
   bool descendLeft(NtxCursor& c, uint32_t off);
   bool descendRight(NtxCursor& c, uint32_t off);
   bool settleForward(NtxCursor& c);
@@ -105,12 +114,17 @@ class NtxFile {
   struct Slot {
     uint32_t off = 0;
     PageRef page;
-    bool used = false;
   };
   size_t cacheLimit_ = kNtxCachePages;
   std::vector<Slot> slots_;
-  std::unordered_map<uint32_t, size_t> where_;
+  std::vector<uint8_t> used_;  // by slot: used since the hand last passed it
+  // By page number (offset / 1024), the slot holding that page plus one; 0
+  // when it is not cached. One entry per page of the file, so a lookup is an
+  // index, not a hash.
+  std::vector<uint32_t> slotOf_;
   size_t hand_ = 0;
+  void clearCache();
+  PageRef cache(uint32_t off, PageRef p);
 };
 
 }  // namespace kv::table
