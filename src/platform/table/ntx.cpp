@@ -67,6 +67,7 @@ void NtxFile::readHeader() {
   keyDec_ = u16(h + 16);
   itemSize_ = item;
   maxItems_ = m;
+  entryBytes_ = size_t(m) * size_t(k + 4);
   unique_ = h[278] == 1;
   fileSize_ = sig.size;
   sig_ = sig;
@@ -79,9 +80,9 @@ void NtxFile::setCacheLimit(size_t pages) {
 }
 
 void NtxFile::clearCache() {
-  slots_.clear();
-  used_.clear();
-  slotOf_.assign(size_t(fileSize_ / kPage), 0);
+  ring_.clear();
+  byPage_.assign(size_t(fileSize_ / kPage), nullptr);
+  recent_.assign(byPage_.size(), 0);
   hand_ = 0;
 }
 
@@ -109,18 +110,23 @@ std::string NtxFile::pageProblem(const unsigned char* raw) const {
 // key size so that n * (k + 8) + 15 bytes fit data.
 void NtxFile::decode(const unsigned char* raw, NtxPage& p) const {
   const int n = u16(raw);
-  const size_t k = size_t(keySize_);
+  const size_t k = size_t(keySize_), entry = k + 4;
   p.count = n;
-  p.recsAt = uint16_t((size_t(n) * k + 8 + 3) / 4 * 4);
-  p.childrenAt = uint16_t(p.recsAt + 4 * n);
-  std::memset(p.data + size_t(n) * k, 0, 8);
+  p.childrenAt = uint16_t((size_t(n) * entry + 8 + 3) / 4 * 4);
+  std::memset(p.data + size_t(n) * entry, 0, 8);
+  uint32_t children = 0;
   for (int i = 0; i <= n; ++i) {
     const unsigned char* it = raw + u16(raw + 2 + 2 * i);
     std::memcpy(p.data + p.childrenAt + 4 * i, it, 4);
+    children |= u32(it);
     if (i == n) break;
-    std::memcpy(p.data + p.recsAt + 4 * i, it + 4, 4);
-    std::memcpy(p.data + size_t(i) * k, it + 8, k);
+    std::memcpy(p.data + size_t(i) * entry, it + 8, k);
+    std::memcpy(p.data + size_t(i) * entry + k, it + 4, 4);
   }
+  p.leaf = children == 0;
+  p.block = uint8_t(std::max(1, (n + 7) / 8));
+  p.samples = 0;
+  for (int at = p.block; at < n && p.samples < 7; at += p.block) p.sample[p.samples++] = be64(keyAt(p, at));
 }
 
 // A page missing from the cache is read with its neighbours in the file (its
@@ -130,23 +136,24 @@ void NtxFile::decode(const unsigned char* raw, NtxPage& p) const {
 // the page asked for is checked and reported.
 PageRef NtxFile::page(uint32_t off) {
   size_t number = off / kPage;
-  if (off % kPage == 0 && number < slotOf_.size() && slotOf_[number]) {
-    size_t slot = slotOf_[number] - 1;
-    used_[slot] = 1;
-    return slots_[slot].page;
+  if (off % kPage == 0 && number < byPage_.size() && byPage_[number]) {
+    const unsigned char* data = byPage_[number]->data;
+    for (size_t at = 0; at < entryBytes_; at += 64) __builtin_prefetch(data + at);
+    recent_[number] = 1;
+    return byPage_[number];
   }
   if (off % kPage != 0 || off < kPage || int64_t(off) + kPage > fileSize_)
     file_.fail("page " + hexOffset(off) + " lies outside the file");
   size_t first = number, last = number + 1;
-  if (slots_.size() + kReadAhead <= cacheLimit_) {
+  if (ring_.size() + kReadAhead <= cacheLimit_) {
     first = std::max<size_t>(1, number / kReadAhead * kReadAhead);
-    last = std::min(slotOf_.size(), number / kReadAhead * kReadAhead + kReadAhead);
+    last = std::min(byPage_.size(), number / kReadAhead * kReadAhead + kReadAhead);
   }
   unsigned char group[kReadAhead * kPage];
   file_.readExact(int64_t(first) * kPage, group, (last - first) * kPage, ("page " + hexOffset(off)).c_str());
   PageRef wanted;
   for (size_t n = first; n < last; ++n) {
-    if (n != number && slotOf_[n]) continue;
+    if (n != number && byPage_[n]) continue;
     const unsigned char* raw = group + (n - first) * kPage;
     std::string problem = pageProblem(raw);
     if (n == number && !problem.empty()) file_.fail("page " + hexOffset(off) + " " + problem);
@@ -164,20 +171,17 @@ PageRef NtxFile::page(uint32_t off) {
 // Keeps a page just read: the cache grows to its budget, then recycles the
 // first slot not used since the hand last passed it.
 PageRef NtxFile::cache(uint32_t off, PageRef p) {
-  if (slots_.size() < cacheLimit_) {
-    slots_.push_back(Slot{off, p});
-    used_.push_back(1);
-    slotOf_[off / kPage] = uint32_t(slots_.size());
-    return p;
+  uint32_t number = off / kPage;
+  if (ring_.size() < cacheLimit_) {
+    ring_.push_back(number);
+  } else {
+    while (recent_[ring_[hand_]]) recent_[ring_[hand_]] = 0, hand_ = (hand_ + 1) % ring_.size();
+    byPage_[ring_[hand_]] = nullptr;
+    ring_[hand_] = number;
+    hand_ = (hand_ + 1) % ring_.size();
   }
-  while (used_[hand_]) used_[hand_] = 0, hand_ = (hand_ + 1) % slots_.size();
-  Slot& s = slots_[hand_];
-  slotOf_[s.off / kPage] = 0;
-  s.off = off;
-  s.page = p;
-  used_[hand_] = 1;
-  slotOf_[off / kPage] = uint32_t(hand_ + 1);
-  hand_ = (hand_ + 1) % slots_.size();
+  byPage_[number] = p;
+  recent_[number] = 1;
   return p;
 }
 
@@ -255,16 +259,20 @@ bool NtxFile::prev(NtxCursor& c) {
 
 // The keys of a page are compared as big-endian 64-bit words on their first
 // 8 bytes (masked to the search's length), counting those below the search
-// without branching; a run of keys that tie there is settled on the bytes
-// after. Keys are sorted on the page, so the count is the lower bound.
+// without branching: first the samples, which pick the block, then that
+// block's entries. A run of keys that tie on those bytes is settled on the
+// bytes after. Keys are sorted on the page, so the count is the lower bound.
 int NtxFile::lowerBound(const NtxPage& p, std::string_view search) const {
   const size_t len = std::min(search.size(), size_t(keySize_)), w = std::min<size_t>(len, 8);
   unsigned char head[8] = {};
   std::memcpy(head, search.data(), w);
   const uint64_t mask = w == 8 ? ~uint64_t(0) : ~(~uint64_t(0) >> (8 * w));
   const uint64_t want = be64(head) & mask;
-  int lo = 0;
-  for (int i = 0; i < p.count; ++i) lo += (be64(keyAt(p, i)) & mask) < want;
+  int below = 0;
+  for (int j = 0; j < p.samples; ++j) below += (p.sample[j] & mask) < want;
+  int lo = below * p.block;
+  const int stop = std::min<int>(lo + p.block, p.count);
+  for (int i = lo; i < stop; ++i) lo += (be64(keyAt(p, i)) & mask) < want;
   if (len > 8)
     while (lo < p.count && (be64(keyAt(p, lo)) & mask) == want &&
            std::memcmp(keyAt(p, lo) + 8, search.data() + 8, len - 8) < 0)

@@ -15,13 +15,17 @@
 
 namespace kv::table {
 
-// A page as kept after its checks, decoded for searching: the keys side by
-// side (keySize bytes each, then 8 zero bytes so that any key loads as one
-// 64-bit word), at recsAt the record number of each key, at childrenAt the
-// child page left of each key and right of the last (all 0 on a leaf).
+// A page as kept after its checks, laid out for searching: one entry per key,
+// its keySize bytes then its record number, side by side and followed by 8
+// zero bytes so that any key loads as one 64-bit word; at childrenAt the child
+// page left of each key and right of the last. A leaf has no children (all 0).
+// The first 8 bytes of the keys at block, 2 * block, ... (at most 7) sit next
+// to the count, so a search reads them, then one block of entries.
 struct NtxPage {
-  int count = 0;
-  uint16_t recsAt = 0, childrenAt = 0;
+  uint16_t count = 0, childrenAt = 0;
+  uint8_t block = 1, samples = 0;
+  bool leaf = false;
+  uint64_t sample[7] = {};
   unsigned char data[1040];
 };
 using PageRef = std::shared_ptr<const NtxPage>;
@@ -84,7 +88,7 @@ class NtxFile {
   // Pages this index may keep in memory (at least 1); the cache grows to this
   // budget, then recycles the least recently used pages.
   void setCacheLimit(size_t pages);
-  size_t cachedPages() const { return slots_.size(); }
+  size_t cachedPages() const { return ring_.size(); }
 
  private:
   void readHeader();
@@ -92,9 +96,9 @@ class NtxFile {
   std::string pageProblem(const unsigned char* raw) const;
   void decode(const unsigned char* raw, NtxPage& p) const;
   void push(NtxCursor& c, uint32_t off, int idx);
-  const unsigned char* keyAt(const NtxPage& p, int i) const { return p.data + size_t(i) * size_t(keySize_); }
-  uint32_t recordAt(const NtxPage& p, int i) const { return u32(p.data + p.recsAt + 4 * i); }
-  uint32_t child(const NtxPage& p, int i) const { return u32(p.data + p.childrenAt + 4 * i); }
+  const unsigned char* keyAt(const NtxPage& p, int i) const { return p.data + size_t(i) * size_t(keySize_ + 4); }
+  uint32_t recordAt(const NtxPage& p, int i) const { return u32(keyAt(p, i) + keySize_); }
+  uint32_t child(const NtxPage& p, int i) const { return p.leaf ? 0 : u32(p.data + p.childrenAt + 4 * i); }
   int lowerBound(const NtxPage& p, std::string_view search) const;
   bool descendLeft(NtxCursor& c, uint32_t off);
   bool descendRight(NtxCursor& c, uint32_t off);
@@ -107,21 +111,18 @@ class NtxFile {
   uint16_t counter_ = 0;
   uint32_t root_ = 0;
   int keySize_ = 0, keyDec_ = 0, itemSize_ = 0, maxItems_ = 0;
+  size_t entryBytes_ = 0;  // the entries of a full page
   bool unique_ = false;
   std::string keyText_;
   int64_t fileSize_ = 0;
 
-  struct Slot {
-    uint32_t off = 0;
-    PageRef page;
-  };
   size_t cacheLimit_ = kNtxCachePages;
-  std::vector<Slot> slots_;
-  std::vector<uint8_t> used_;  // by slot: used since the hand last passed it
-  // By page number (offset / 1024), the slot holding that page plus one; 0
-  // when it is not cached. One entry per page of the file, so a lookup is an
-  // index, not a hash.
-  std::vector<uint32_t> slotOf_;
+  // By page number (offset / 1024): the cached page or null, and whether it
+  // was used since the clock hand last passed it. One entry per page of the
+  // file, so a lookup is an index, not a hash.
+  std::vector<PageRef> byPage_;
+  std::vector<uint8_t> recent_;
+  std::vector<uint32_t> ring_;  // the cached pages' numbers, swept by the hand
   size_t hand_ = 0;
   void clearCache();
   PageRef cache(uint32_t off, PageRef p);
