@@ -60,6 +60,48 @@ TEST_F(CacheTest, SmallPageCacheRecyclesAndStaysWithinItsBudget) {
   }
 }
 
+// Seeks of every length land where a sorted list of the keys says, for key
+// sizes below, at and above the 8 bytes compared as one word: keys drawn from
+// few letters, so many share their first 8 bytes and differ only after, and
+// pages hold runs of equal keys across block and page boundaries.
+TEST_F(CacheTest, SeeksOfEveryLengthFindTheFirstKeyNotBelowThem) {
+  for (int k : {1, 3, 8, 9, 20}) {
+    std::string f = path("S" + std::to_string(k) + ".DBF"), x = path("S" + std::to_string(k) + ".NTX");
+    DBCREATE(f, {{"K", 'C', k, 0}});
+    DBUSEAREA(true, "", f, "", false, false);
+    std::vector<std::string> keys;
+    for (int i = 0; i < 700; ++i) {
+      std::string key(size_t(k), 'A');
+      for (int j = 0, v = i * 7919 % 700; j < k; ++j, v /= 3) key[size_t(k - 1 - j)] = char('A' + v % 3);
+      if (k > 9) key.replace(0, 8, "SAMEHEAD");
+      DBAPPEND();
+      FIELDPUT(1, Value::str(key));
+      keys.push_back(key);
+    }
+    DBCREATEIND(x, "K", kvtest::fieldKey("K"));
+    DBCLOSEALL();
+    std::sort(keys.begin(), keys.end());
+
+    table::NtxFile ntx;
+    ntx.open(x, false);
+    table::NtxCursor c;
+    for (size_t len = 0; len <= size_t(k) + 1; ++len)
+      for (size_t i = 0; i < keys.size(); i += 13)
+        for (char last : {'A', 'B', 'D'}) {
+          std::string search = keys[i].substr(0, len);
+          if (!search.empty()) search.back() = last;
+          auto want = std::lower_bound(keys.begin(), keys.end(), search, [&](const std::string& key, const std::string& s) {
+            return key.compare(0, std::min(s.size(), key.size()), s) < 0;
+          });
+          bool on = ntx.seek(c, search);
+          ASSERT_EQ(on, want != keys.end()) << k << " '" << search << "'";
+          if (on) {
+            ASSERT_EQ(ntx.key(c), *want) << k << " '" << search << "'";
+          }
+        }
+  }
+}
+
 TEST_F(CacheTest, EngineMovesAlikeWithATinyPageCache) {
   std::vector<std::string> sorted = makeDeepIndex();
   for (size_t budget : {size_t(2), size_t(0)}) {
