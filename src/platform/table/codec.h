@@ -13,6 +13,11 @@ namespace kv::table {
 // STR(value, len, dec): right-aligned, rounded half away from zero; all '*' when
 // too wide. A value that rounds to zero carries no sign.
 std::string formatNumber(double value, int len, int dec);
+// True when the stored bytes of an N field with dec decimals are what
+// formatNumber writes for the value they hold, so they can be shown as stored:
+// blanks, one digit or more (no leading zero), the point and exactly dec
+// digits, 15 digits at most, a minus only on a value that is not zero.
+bool isFormattedNumber(std::string_view stored, int dec);
 // Reads a stored N field: blanks, one sign, digits, one point and digits; stops
 // at any other byte; no digit at all reads 0.
 double parseNumber(std::string_view bytes);
