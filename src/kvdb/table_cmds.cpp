@@ -1,5 +1,6 @@
 // kvdb's table commands: info, list, seek, create and index, over the table
 // engine with key expressions compiled by the expression evaluator.
+#include <charconv>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -57,6 +58,16 @@ std::string fieldText(int n) {
   }
 }
 
+// Appends one field of the current record as fieldText shows it; character
+// fields and numbers stored as formatted go out as stored.
+void appendField(std::string& line, int n) {
+  const kv::FieldInfo* f = kv::fieldInfo(n);
+  if (f->type == 'C' || (f->type == 'N' && kv::table::isFormattedNumber(kv::fieldRaw(n), f->dec)))
+    line += kv::fieldRaw(n);
+  else
+    line += fieldText(n);
+}
+
 void openTable(const std::string& table, const std::string& index, bool readOnly) {
   kv::DBUSEAREA(true, "", table, "", !readOnly ? false : true, readOnly);
   if (!index.empty()) kv::DBSETINDEX(index);
@@ -103,12 +114,21 @@ int listCommand(const std::vector<std::string>& args) {
   if (files.empty() || files.size() > 2) usage("list T.DBF [I.NTX] [--limit N]");
   start();
   openTable(files[0], files.size() > 1 ? files[1] : "", true);
+  // Lines are gathered and written 64 KiB at a time.
+  std::string out;
   long shown = 0;
   for (kv::DBGOTOP(); !kv::DBEOF() && (limit < 0 || shown < limit); kv::DBSKIP(1), ++shown) {
-    std::string line = std::to_string(kv::RECNO()) + "\t" + (kv::DELETED() ? "*" : " ");
-    for (int i = 1; i <= kv::FCOUNT(); ++i) line += "\t" + fieldText(i);
-    print(line);
+    char number[24];
+    out.append(number, size_t(std::to_chars(number, number + sizeof number, kv::RECNO()).ptr - number));
+    out += kv::DELETED() ? "\t*" : "\t ";
+    for (int i = 1; i <= kv::FCOUNT(); ++i) {
+      out += '\t';
+      appendField(out, i);
+    }
+    out += '\n';
+    if (out.size() >= 65536) std::fwrite(out.data(), 1, out.size(), stdout), out.clear();
   }
+  std::fwrite(out.data(), 1, out.size(), stdout);
   return 0;
 }
 
