@@ -35,7 +35,7 @@ class CacheTest : public kvtest::TableTest {
 
 TEST_F(CacheTest, SmallPageCacheRecyclesAndStaysWithinItsBudget) {
   std::vector<std::string> sorted = makeDeepIndex();
-  for (size_t budget : {1, 3, 10}) {
+  for (size_t budget : {1, 3, 10, 20, 40}) {
     table::NtxFile ntx;
     ntx.open(path("DEEP.NTX"), false);
     ntx.setCacheLimit(budget);
@@ -100,6 +100,23 @@ TEST_F(CacheTest, SeeksOfEveryLengthFindTheFirstKeyNotBelowThem) {
           }
         }
   }
+}
+
+// Pages are read in groups with their neighbours; a damaged page that no
+// walk reaches (here one appended after the index) is not reported.
+TEST_F(CacheTest, DamagedPagesNoWalkReachesAreNotReported) {
+  std::vector<std::string> sorted = makeDeepIndex();
+  std::string bytes = kvtest::readBytes(path("DEEP.NTX"));
+  std::string garbage(1024, '\xFF');
+  kvtest::writeBytes(path("DEEP.NTX"), bytes + garbage);
+  table::NtxFile ntx;
+  ntx.open(path("DEEP.NTX"), false);
+  table::NtxCursor c;
+  std::vector<std::string> seen;
+  for (bool on = ntx.last(c); on; on = ntx.prev(c)) seen.emplace_back(ntx.key(c));
+  std::reverse(seen.begin(), seen.end());
+  EXPECT_EQ(seen, sorted);
+  EXPECT_LT(ntx.cachedPages(), bytes.size() / 1024);
 }
 
 TEST_F(CacheTest, EngineMovesAlikeWithATinyPageCache) {
