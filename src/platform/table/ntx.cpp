@@ -81,7 +81,7 @@ void NtxFile::setCacheLimit(size_t pages) {
 
 void NtxFile::clearCache() {
   ring_.clear();
-  byPage_.assign(size_t(fileSize_ / kPage), nullptr);
+  byPage_.assign(size_t(fileSize_ / kPage), PageRef());
   recent_.assign(byPage_.size(), 0);
   hand_ = 0;
 }
@@ -107,26 +107,31 @@ std::string NtxFile::pageProblem(const unsigned char* raw) const {
 }
 
 // Lays a checked page out for searching. The header's checks bound count and
-// key size so that n * (k + 8) + 15 bytes fit data.
-void NtxFile::decode(const unsigned char* raw, NtxPage& p) const {
+// key size so that the layout never takes more than n * (k + 8) + 15 bytes.
+PageRef NtxFile::decode(const unsigned char* raw) const {
   const int n = u16(raw);
-  const size_t k = size_t(keySize_), entry = k + 4;
-  p.count = n;
-  p.childrenAt = uint16_t((size_t(n) * entry + 8 + 3) / 4 * 4);
-  std::memset(p.data + size_t(n) * entry, 0, 8);
+  const size_t k = size_t(keySize_), entry = k + 4, entries = size_t(n) * entry;
   uint32_t children = 0;
+  for (int i = 0; i <= n; ++i) children |= u32(raw + u16(raw + 2 + 2 * i));
+  const bool leaf = children == 0;
+  const size_t childrenAt = (entries + 8 + 3) / 4 * 4;
+  PageRef ref = PageRef::make(leaf ? entries + 8 : childrenAt + 4 * size_t(n + 1));
+  NtxPage& p = ref.fill();
+  unsigned char* data = p.data();
+  p.count = uint16_t(n);
+  p.leaf = leaf;
+  p.childrenAt = uint16_t(childrenAt);
+  std::memset(data + entries, 0, 8);
   for (int i = 0; i <= n; ++i) {
     const unsigned char* it = raw + u16(raw + 2 + 2 * i);
-    std::memcpy(p.data + p.childrenAt + 4 * i, it, 4);
-    children |= u32(it);
+    if (!leaf) std::memcpy(data + childrenAt + 4 * size_t(i), it, 4);
     if (i == n) break;
-    std::memcpy(p.data + size_t(i) * entry, it + 8, k);
-    std::memcpy(p.data + size_t(i) * entry + k, it + 4, 4);
+    std::memcpy(data + size_t(i) * entry, it + 8, k);
+    std::memcpy(data + size_t(i) * entry + k, it + 4, 4);
   }
-  p.leaf = children == 0;
   p.block = uint8_t(std::max(1, (n + 7) / 8));
-  p.samples = 0;
   for (int at = p.block; at < n && p.samples < 7; at += p.block) p.sample[p.samples++] = be64(keyAt(p, at));
+  return ref;
 }
 
 // A page missing from the cache is read with its neighbours in the file (its
@@ -137,7 +142,9 @@ void NtxFile::decode(const unsigned char* raw, NtxPage& p) const {
 PageRef NtxFile::page(uint32_t off) {
   size_t number = off / kPage;
   if (off % kPage == 0 && number < byPage_.size() && byPage_[number]) {
-    const unsigned char* data = byPage_[number]->data;
+    const unsigned char* data = byPage_[number]->data();
+    // The lines a full page's entries would take, fetched together (a prefetch
+    // past a shorter page's end is harmless).
     for (size_t at = 0; at < entryBytes_; at += 64) __builtin_prefetch(data + at);
     recent_[number] = 1;
     return byPage_[number];
@@ -158,12 +165,10 @@ PageRef NtxFile::page(uint32_t off) {
     std::string problem = pageProblem(raw);
     if (n == number && !problem.empty()) file_.fail("page " + hexOffset(off) + " " + problem);
     if (!problem.empty()) continue;
-    auto p = std::make_shared<NtxPage>();
-    decode(raw, *p);
     if (n == number)
-      wanted = cache(off, std::move(p));
+      wanted = cache(off, decode(raw));
     else
-      cache(uint32_t(n * kPage), std::move(p));
+      cache(uint32_t(n * kPage), decode(raw));
   }
   return wanted;
 }
@@ -176,7 +181,7 @@ PageRef NtxFile::cache(uint32_t off, PageRef p) {
     ring_.push_back(number);
   } else {
     while (recent_[ring_[hand_]]) recent_[ring_[hand_]] = 0, hand_ = (hand_ + 1) % ring_.size();
-    byPage_[ring_[hand_]] = nullptr;
+    byPage_[ring_[hand_]] = PageRef();
     ring_[hand_] = number;
     hand_ = (hand_ + 1) % ring_.size();
   }

@@ -6,8 +6,10 @@
 
 #include <cstdint>
 #include <memory>
+#include <new>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "platform/table/fileio.h"
@@ -15,20 +17,50 @@
 
 namespace kv::table {
 
-// A page as kept after its checks, laid out for searching: one entry per key,
-// its keySize bytes then its record number, side by side and followed by 8
-// zero bytes so that any key loads as one 64-bit word; at childrenAt the child
-// page left of each key and right of the last. A leaf has no children (all 0).
-// The first 8 bytes of the keys at block, 2 * block, ... (at most 7) sit next
-// to the count, so a search reads them, then one block of entries.
+// A page as kept after its checks, laid out for searching in the bytes that
+// follow it in its allocation (data()): one entry per key, its keySize bytes
+// then its record number, side by side and followed by 8 zero bytes so that
+// any key loads as one 64-bit word; on an inner page, at childrenAt, the child
+// page left of each key and right of the last. A leaf has no children (all 0)
+// and no room for them. The first 8 bytes of the keys at block, 2 * block, ...
+// (at most 7) sit next to the count, so a search reads them, then one block.
 struct NtxPage {
+  uint32_t refs = 0;
   uint16_t count = 0, childrenAt = 0;
   uint8_t block = 1, samples = 0;
   bool leaf = false;
   uint64_t sample[7] = {};
-  unsigned char data[1040];
+  const unsigned char* data() const { return reinterpret_cast<const unsigned char*>(this + 1); }
+  unsigned char* data() { return reinterpret_cast<unsigned char*>(this + 1); }
 };
-using PageRef = std::shared_ptr<const NtxPage>;
+
+// Shared ownership of a page by the cache and the cursors standing on it, so a
+// page recycled by the cache lives on under a cursor. Counted without atomics:
+// the engine runs on one thread.
+class PageRef {
+ public:
+  PageRef() = default;
+  // A new page with room for `bytes` of data.
+  static PageRef make(size_t bytes) { return PageRef(new (::operator new(sizeof(NtxPage) + bytes)) NtxPage); }
+  PageRef(const PageRef& o) : p_(o.p_) { if (p_) ++p_->refs; }
+  PageRef(PageRef&& o) noexcept : p_(std::exchange(o.p_, nullptr)) {}
+  PageRef& operator=(PageRef o) noexcept {
+    std::swap(p_, o.p_);
+    return *this;
+  }
+  ~PageRef() {
+    if (p_ && --p_->refs == 0) ::operator delete(p_);
+  }
+  const NtxPage& operator*() const { return *p_; }
+  const NtxPage* operator->() const { return p_; }
+  explicit operator bool() const { return p_ != nullptr; }
+  // The page's bytes while it is being filled, before it is shared.
+  NtxPage& fill() { return *p_; }
+
+ private:
+  explicit PageRef(NtxPage* p) : p_(p) { ++p_->refs; }
+  NtxPage* p_ = nullptr;
+};
 
 // A position in an index: the path from the root; the last level's idx is the
 // current key, the others the child each level descended into.
@@ -94,11 +126,11 @@ class NtxFile {
   void readHeader();
   PageRef page(uint32_t off);
   std::string pageProblem(const unsigned char* raw) const;
-  void decode(const unsigned char* raw, NtxPage& p) const;
+  PageRef decode(const unsigned char* raw) const;
   void push(NtxCursor& c, uint32_t off, int idx);
-  const unsigned char* keyAt(const NtxPage& p, int i) const { return p.data + size_t(i) * size_t(keySize_ + 4); }
+  const unsigned char* keyAt(const NtxPage& p, int i) const { return p.data() + size_t(i) * size_t(keySize_ + 4); }
   uint32_t recordAt(const NtxPage& p, int i) const { return u32(keyAt(p, i) + keySize_); }
-  uint32_t child(const NtxPage& p, int i) const { return p.leaf ? 0 : u32(p.data + p.childrenAt + 4 * i); }
+  uint32_t child(const NtxPage& p, int i) const { return p.leaf ? 0 : u32(p.data() + p.childrenAt + 4 * i); }
   int lowerBound(const NtxPage& p, std::string_view search) const;
   bool descendLeft(NtxCursor& c, uint32_t off);
   bool descendRight(NtxCursor& c, uint32_t off);
