@@ -157,7 +157,10 @@ PageRef NtxFile::page(uint32_t off) {
     last = std::min(byPage_.size(), number / kReadAhead * kReadAhead + kReadAhead);
   }
   unsigned char group[kReadAhead * kPage];
-  file_.readExact(int64_t(first) * kPage, group, (last - first) * kPage, ("page " + hexOffset(off)).c_str());
+  // A file cut short since it was opened leaves out the neighbours past its end.
+  size_t got = file_.readAt(int64_t(first) * kPage, group, (last - first) * kPage);
+  if (got < (number + 1 - first) * kPage) file_.fail("page " + hexOffset(off) + " lies past the end of the file");
+  last = first + got / kPage;
   PageRef wanted;
   for (size_t n = first; n < last; ++n) {
     if (n != number && byPage_[n]) continue;
