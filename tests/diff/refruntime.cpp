@@ -18,13 +18,15 @@ std::optional<std::string> runtimeDir() {
 }
 
 std::string scratchDir() {
-  static const std::string dir = [] {
+  // Never destroyed: the exit handler that removes the directory runs after
+  // the destructors of statics made before it was registered.
+  static const std::string* dir = new std::string([] {
     std::string t = (std::filesystem::temp_directory_path() / "kvdiff.XXXXXX").string();
     if (!::mkdtemp(t.data())) throw std::runtime_error("cannot make a scratch directory");
     std::atexit([] { std::filesystem::remove_all(scratchDir()); });
     return t;
-  }();
-  return dir;
+  }());
+  return *dir;
 }
 
 std::vector<std::string> outputLines(const std::string& command) {
