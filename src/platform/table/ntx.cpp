@@ -19,6 +19,7 @@ namespace {
 
 constexpr int64_t kPage = 1024;
 constexpr size_t kReadAhead = 16;
+constexpr size_t kPad = 16;  // zero bytes after a page's entries
 constexpr size_t kMaxDepth = 64;
 
 std::string hexOffset(uint32_t off) {
@@ -107,28 +108,29 @@ std::string NtxFile::pageProblem(const unsigned char* raw) const {
 }
 
 // Lays a checked page out for searching. The header's checks bound count and
-// key size so that the layout never takes more than n * (k + 8) + 15 bytes.
+// key size so that the layout never takes more than n * (k + 8) + 23 bytes.
+// Each entry is the item's bytes after its child pointer, copied 16 bytes at a
+// time: what a copy writes past an entry the next one overwrites, or the pad.
 PageRef NtxFile::decode(const unsigned char* raw) const {
   const int n = u16(raw);
-  const size_t k = size_t(keySize_), entry = k + 4, entries = size_t(n) * entry;
+  const size_t entry = size_t(keySize_) + 4, entries = size_t(n) * entry;
   uint32_t children = 0;
   for (int i = 0; i <= n; ++i) children |= u32(raw + u16(raw + 2 + 2 * i));
   const bool leaf = children == 0;
-  const size_t childrenAt = (entries + 8 + 3) / 4 * 4;
-  PageRef ref = PageRef::make(leaf ? entries + 8 : childrenAt + 4 * size_t(n + 1));
+  const size_t childrenAt = (entries + kPad + 3) / 4 * 4;
+  PageRef ref = PageRef::make(leaf ? entries + kPad : childrenAt + 4 * size_t(n + 1));
   NtxPage& p = ref.fill();
   unsigned char* data = p.data();
   p.count = uint16_t(n);
   p.leaf = leaf;
   p.childrenAt = uint16_t(childrenAt);
-  std::memset(data + entries, 0, 8);
-  for (int i = 0; i <= n; ++i) {
-    const unsigned char* it = raw + u16(raw + 2 + 2 * i);
-    if (!leaf) std::memcpy(data + childrenAt + 4 * size_t(i), it, 4);
-    if (i == n) break;
-    std::memcpy(data + size_t(i) * entry, it + 8, k);
-    std::memcpy(data + size_t(i) * entry + k, it + 4, 4);
+  for (int i = 0; i < n; ++i) {
+    const unsigned char* from = raw + u16(raw + 2 + 2 * i) + 4;
+    for (size_t at = 0; at < entry; at += 16) std::memcpy(data + size_t(i) * entry + at, from + at, 16);
   }
+  std::memset(data + entries, 0, kPad);
+  if (!leaf)
+    for (int i = 0; i <= n; ++i) std::memcpy(data + childrenAt + 4 * size_t(i), raw + u16(raw + 2 + 2 * i), 4);
   p.block = uint8_t(std::max(1, (n + 7) / 8));
   for (int at = p.block; at < n && p.samples < 7; at += p.block) p.sample[p.samples++] = be64(keyAt(p, at));
   return ref;
@@ -156,7 +158,7 @@ PageRef NtxFile::page(uint32_t off) {
     first = std::max<size_t>(1, number / kReadAhead * kReadAhead);
     last = std::min(byPage_.size(), number / kReadAhead * kReadAhead + kReadAhead);
   }
-  unsigned char group[kReadAhead * kPage];
+  unsigned char group[kReadAhead * kPage + kPad];  // a page's last copy may read past it
   // A file cut short since it was opened leaves out the neighbours past its end.
   size_t got = file_.readAt(int64_t(first) * kPage, group, (last - first) * kPage);
   if (got < (number + 1 - first) * kPage) file_.fail("page " + hexOffset(off) + " lies past the end of the file");

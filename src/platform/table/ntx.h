@@ -18,8 +18,8 @@
 namespace kv::table {
 
 // A page as kept after its checks, laid out for searching in the bytes that
-// follow it in its allocation (data()): one entry per key, its keySize bytes
-// then its record number, side by side and followed by 8 zero bytes so that
+// follow it in its allocation (data()): one entry per key, its record number
+// then its keySize bytes, side by side and followed by 16 zero bytes so that
 // any key loads as one 64-bit word; on an inner page, at childrenAt, the child
 // page left of each key and right of the last. A leaf has no children (all 0)
 // and no room for them. The first 8 bytes of the keys at block, 2 * block, ...
@@ -128,8 +128,8 @@ class NtxFile {
   std::string pageProblem(const unsigned char* raw) const;
   PageRef decode(const unsigned char* raw) const;
   void push(NtxCursor& c, uint32_t off, int idx);
-  const unsigned char* keyAt(const NtxPage& p, int i) const { return p.data() + size_t(i) * size_t(keySize_ + 4); }
-  uint32_t recordAt(const NtxPage& p, int i) const { return u32(keyAt(p, i) + keySize_); }
+  const unsigned char* keyAt(const NtxPage& p, int i) const { return p.data() + size_t(i) * size_t(keySize_ + 4) + 4; }
+  uint32_t recordAt(const NtxPage& p, int i) const { return u32(keyAt(p, i) - 4); }
   uint32_t child(const NtxPage& p, int i) const { return p.leaf ? 0 : u32(p.data() + p.childrenAt + 4 * i); }
   int lowerBound(const NtxPage& p, std::string_view search) const;
   bool descendLeft(NtxCursor& c, uint32_t off);
