@@ -1,11 +1,11 @@
-// One open NTX index: the header checked on open, pages read on demand through a
-// bounded cache and checked before use (offsets inside the file, no page twice on
-// a path, item slots inside the page), cursors that walk the B-tree in key order,
+// One open NTX index: the header checked on open, pages read on demand (with
+// their neighbours while the cache has room) through a bounded cache and checked
+// before use (offsets inside the file, no page twice on a path, item slots inside
+// the page), decoded for searching, cursors that walk the B-tree in key order,
 // prefix seeks, and building a new index file in the runtime's page layout.
 #pragma once
 
 #include <cstdint>
-#include <memory>
 #include <new>
 #include <string>
 #include <string_view>
@@ -77,7 +77,7 @@ struct NtxCursor {
 // Max keys per page the way the runtime computes it for key size k.
 int ntxMaxItems(int k);
 
-// Pages an index keeps in memory by default (24 MiB).
+// Pages an index keeps in memory by default (a decoded page takes 0.1 to 1.1 KiB).
 constexpr size_t kNtxCachePages = 24 * 1024;
 
 class NtxFile {
@@ -124,7 +124,9 @@ class NtxFile {
 
  private:
   void readHeader();
+  void clearCache();
   PageRef page(uint32_t off);
+  PageRef cache(uint32_t off, PageRef p);
   std::string pageProblem(const unsigned char* raw) const;
   PageRef decode(const unsigned char* raw) const;
   void push(NtxCursor& c, uint32_t off, int idx);
@@ -156,8 +158,6 @@ class NtxFile {
   std::vector<uint8_t> recent_;
   std::vector<uint32_t> ring_;  // the cached pages' numbers, swept by the hand
   size_t hand_ = 0;
-  void clearCache();
-  PageRef cache(uint32_t off, PageRef p);
 };
 
 }  // namespace kv::table
