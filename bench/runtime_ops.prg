@@ -2,7 +2,8 @@
 // table_ops on the same files:
 //   runtime_ops OP TABLE INDEX EXCLUSIVE|SHARED
 //   runtime_ops list TABLE [INDEX]     the records as kvdb list writes them
-// Prints the answer, a tab and the seconds SECONDS() measured.
+// Prints the answer, a tab and the seconds SECONDS() measured (to the
+// millisecond; a run across midnight is counted on from there).
 PROCEDURE Main( cOp, cTable, cIndex, cMode )
    LOCAL nStart := SECONDS(), cAnswer
 
@@ -12,11 +13,17 @@ PROCEDURE Main( cOp, cTable, cIndex, cMode )
       ListTable( cTable, cIndex )
       RETURN
    ENDIF
-   IF cMode == "shared"
+   // Opened as table_ops opens it: read-only, except to build an index.
+   DO CASE
+   CASE cMode == "shared" .AND. cOp == "build"
       USE ( cTable ) SHARED NEW
-   ELSE
+   CASE cMode == "shared"
+      USE ( cTable ) SHARED READONLY NEW
+   CASE cOp == "build"
       USE ( cTable ) EXCLUSIVE NEW
-   ENDIF
+   OTHERWISE
+      USE ( cTable ) EXCLUSIVE READONLY NEW
+   ENDCASE
    IF cOp != "build" .AND. cOp != "scan"
       SET INDEX TO ( cIndex )
    ENDIF
@@ -31,10 +38,10 @@ PROCEDURE Main( cOp, cTable, cIndex, cMode )
    CASE cOp == "scan"
       cAnswer := ScanNone()
    OTHERWISE
-      cAnswer := FilteredRun()
+      cAnswer := FilteredRuns()
    ENDCASE
    CLOSE ALL
-   OUTSTD( cAnswer + CHR( 9 ) + LTRIM( STR( SECONDS() - nStart, 10, 3 ) ) + CHR( 10 ) )
+   OUTSTD( cAnswer + CHR( 9 ) + LTRIM( STR( Elapsed( nStart ), 10, 3 ) ) + CHR( 10 ) )
    RETURN
 
 STATIC FUNCTION SkipAll()
@@ -67,15 +74,24 @@ STATIC FUNCTION ScanNone()
    ENDDO
    RETURN LTRIM( STR( n ) )
 
-STATIC FUNCTION FilteredRun()
-   LOCAL n := 0, nSum := 0
-   DBSEEK( "K0123" )
-   DO WHILE ! EOF() .AND. LEFT( FIELD->KEY, 5 ) == "K0123"
-      n++
-      nSum += RECNO()
-      SKIP
-   ENDDO
+// 100 runs of 1,000 records: a SEEK of a 5-character prefix, then skipping
+// while the key starts with it.
+STATIC FUNCTION FilteredRuns()
+   LOCAL i, cPrefix, n := 0, nSum := 0
+   FOR i := 1 TO 100
+      cPrefix := "K0" + STRZERO( i * 7 % 1000, 3 )
+      DBSEEK( cPrefix )
+      DO WHILE ! EOF() .AND. LEFT( FIELD->KEY, 5 ) == cPrefix
+         n++
+         nSum += RECNO()
+         SKIP
+      ENDDO
+   NEXT
    RETURN LTRIM( STR( n ) ) + " " + LTRIM( STR( nSum ) )
+
+STATIC FUNCTION Elapsed( nStart )
+   LOCAL n := SECONDS() - nStart
+   RETURN IIF( n < 0, n + 86400, n )
 
 STATIC PROCEDURE ListTable( cTable, cIndex )
    USE ( cTable ) SHARED READONLY NEW

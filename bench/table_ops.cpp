@@ -2,7 +2,8 @@
 //   table_ops OP TABLE INDEX exclusive|shared
 // OP is build (the index on KEY), skip (every record through the index), seek
 // (100,000 keys that exist), scan (natural order, a condition true on no
-// record) or run (a SEEK, then skipping while the key matches: 1,000 records).
+// record) or run (100 times a SEEK, then skipping while the key matches: 1,000
+// records each).
 // Prints the answer the other runtime must give too, a tab, and the seconds.
 #include <chrono>
 #include <cstdio>
@@ -49,12 +50,18 @@ std::string scanNone() {
   return std::to_string(n);
 }
 
-std::string filteredRun() {
-  const kv::expr::Expression cond = kv::expr::compile("LEFT(KEY, 5) == 'K0123'");
+// 100 runs of 1,000 records: a SEEK of a 5-character prefix, then skipping
+// while the key starts with it.
+std::string filteredRuns() {
   long n = 0, sum = 0;
-  for (kv::DBSEEK(kv::Value::str("K0123")); !kv::DBEOF() && cond.evaluate().logicalValue(); kv::DBSKIP(1)) {
-    ++n;
-    sum += kv::RECNO();
+  for (long i = 1; i <= 100; ++i) {
+    char prefix[8];
+    std::snprintf(prefix, sizeof prefix, "K0%03ld", i * 7 % 1000);
+    const kv::expr::Expression cond = kv::expr::compile(std::string("LEFT(KEY, 5) == '") + prefix + "'");
+    for (kv::DBSEEK(kv::Value::str(prefix)); !kv::DBEOF() && cond.evaluate().logicalValue(); kv::DBSKIP(1)) {
+      ++n;
+      sum += kv::RECNO();
+    }
   }
   return std::to_string(n) + " " + std::to_string(sum);
 }
@@ -78,7 +85,7 @@ int main(int argc, char** argv) {
                                : op == "skip" ? skipAll()
                                : op == "seek" ? seekMany()
                                : op == "scan" ? scanNone()
-                                              : filteredRun();
+                                              : filteredRuns();
     kv::DBCLOSEALL();
     const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
     std::printf("%s\t%.3f\n", answer.c_str(), took.count());

@@ -6,6 +6,11 @@
 # each (3 by default); the table gives the medians, their ratio (ours /
 # runtime's) and the peak resident memory of each process. Both programs must
 # give the same answers (counts, record numbers, listed bytes).
+# The operations are timed inside each process by its own clock, from opening
+# the table to closing it (the runtime's SECONDS() counts milliseconds, so each
+# operation is sized to take tens of them at least). The listings are timed
+# from outside, whole processes on both sides, start-up included, as a user
+# running kvdb list would see it.
 #   bench/vs-runtime.sh [BUILD_DIR]
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)

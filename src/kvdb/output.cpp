@@ -33,6 +33,8 @@ std::string visibleText(std::string_view bytes) {
   return out;
 }
 
+bool stdoutIsTerminal() { return isTerminal(stdout); }
+
 void printFields(const std::vector<std::string>& fields) {
   const bool terminal = isTerminal(stdout);
   std::string line;

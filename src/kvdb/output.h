@@ -16,6 +16,9 @@ namespace kvdb {
 // and its caret letter, every other byte as the UTF-8 of its code page 437 glyph.
 std::string visibleText(std::string_view bytes);
 
+// Whether standard output is a terminal (what goes there is then made visible).
+bool stdoutIsTerminal();
+
 // Writes the fields separated by tabs and ended by a line feed to standard
 // output; made visible when standard output is a terminal.
 void printFields(const std::vector<std::string>& fields);

@@ -2,6 +2,7 @@
 // engine with key expressions compiled by the expression evaluator.
 #include <algorithm>
 #include <cctype>
+#include <charconv>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -63,6 +64,16 @@ std::string fieldText(int n, bool utf8) {
   }
 }
 
+// Appends one field of the current record as fieldText shows it; character
+// fields and numbers stored as formatted go out as stored.
+void appendField(std::string& line, int n) {
+  const kv::FieldInfo* f = kv::fieldInfo(n);
+  if (f->type == 'C' || (f->type == 'N' && kv::table::isFormattedNumber(kv::fieldRaw(n), f->dec)))
+    line += kv::fieldRaw(n);
+  else
+    line += fieldText(n, false);
+}
+
 void openTable(const std::string& table, const std::string& index, bool readOnly) {
   kv::DBUSEAREA(true, "", table, "", !readOnly ? false : true, readOnly);
   if (!index.empty()) kv::DBSETINDEX(index);
@@ -112,12 +123,29 @@ int listCommand(const std::vector<std::string>& args) {
   if (files.empty() || files.size() > 2) usage("list T.DBF [I.NTX] [--limit N] [--utf8]");
   start();
   openTable(files[0], files.size() > 1 ? files[1] : "", true);
+  // To a pipe or a file, without --utf8, the stored bytes go out as they are,
+  // gathered and written 64 KiB at a time; a terminal is shown them visibly.
+  const bool raw = !utf8 && !stdoutIsTerminal();
+  std::string out;
   long shown = 0;
   for (kv::DBGOTOP(); !kv::DBEOF() && (limit < 0 || shown < limit); kv::DBSKIP(1), ++shown) {
-    std::vector<std::string> fields = {std::to_string(kv::RECNO()), kv::DELETED() ? "*" : " "};
-    for (int i = 1; i <= kv::FCOUNT(); ++i) fields.push_back(fieldText(i, utf8));
-    printFields(fields);
+    if (!raw) {
+      std::vector<std::string> fields = {std::to_string(kv::RECNO()), kv::DELETED() ? "*" : " "};
+      for (int i = 1; i <= kv::FCOUNT(); ++i) fields.push_back(fieldText(i, utf8));
+      printFields(fields);
+      continue;
+    }
+    char number[24];
+    out.append(number, size_t(std::to_chars(number, number + sizeof number, kv::RECNO()).ptr - number));
+    out += kv::DELETED() ? "\t*" : "\t ";
+    for (int i = 1; i <= kv::FCOUNT(); ++i) {
+      out += '\t';
+      appendField(out, i);
+    }
+    out += '\n';
+    if (out.size() >= 65536) std::fwrite(out.data(), 1, out.size(), stdout), out.clear();
   }
+  std::fwrite(out.data(), 1, out.size(), stdout);
   return 0;
 }
 

@@ -111,6 +111,23 @@ TEST_F(KvdbTable, ListMarksDeletedRecords) {
   EXPECT_EQ(r.out.rfind("1\t \t", 0), 0u);
 }
 
+TEST_F(KvdbTable, ListShowsNumbersStoredOtherwiseAsTheirValue) {
+  struct Case { const char* stored; const char* shown; } cases[] = {
+      {"010.5  ", "  10.50"}, {"  -0.00", "   0.00"}, {" +10.50", "  10.50"}, {"   10.5", "  10.50"}};
+  for (const auto& c : cases) {
+    fs::copy_file(dir / "CUST.DBF", dir / "NUM.DBF", fs::copy_options::overwrite_existing);
+    fs::copy_file(dir / "CUST.DBT", dir / "NUM.DBT", fs::copy_options::overwrite_existing);
+    {
+      std::fstream f(dir / "NUM.DBF", std::ios::in | std::ios::out | std::ios::binary);
+      f.seekp(225 + 15);  // record 1's AMOUNT
+      f << c.stored;
+    }
+    Result r = kvdb("list " + file("NUM.DBF") + " --limit 1");
+    EXPECT_EQ(r.out, std::string("1\t \t1000\tSmith     \t") + c.shown + "\t19990102\tT\ta\\\\b\\tc\\r\\nd\n")
+        << c.stored;
+  }
+}
+
 TEST_F(KvdbTable, SeekPrintsTheRecordThePointerStandsOn) {
   struct Case { const char* index; const char* key; const char* out; } cases[] = {
       {"BYNO.NTX", "1001", "2\tfound\n"},

@@ -83,6 +83,26 @@ std::string formatNumber(double value, int len, int dec) {
   return std::string(size_t(len) - out.size(), ' ') + out;
 }
 
+bool isFormattedNumber(std::string_view s, int dec) {
+  size_t i = 0;
+  auto digits = [&] {
+    size_t from = i;
+    while (i < s.size() && s[i] >= '0' && s[i] <= '9') ++i;
+    return i - from;
+  };
+  while (i < s.size() && s[i] == ' ') ++i;
+  bool negative = i < s.size() && s[i] == '-';
+  size_t number = i += negative, wholeDigits = digits(), fractionDigits = 0;
+  if (wholeDigits == 0 || (wholeDigits > 1 && s[number] == '0')) return false;
+  if (dec > 0) {
+    if (i >= s.size() || s[i++] != '.') return false;
+    fractionDigits = digits();
+    if (fractionDigits != size_t(dec)) return false;
+  }
+  if (i != s.size() || wholeDigits + fractionDigits > 15) return false;
+  return !negative || s.find_first_of("123456789", number) != std::string_view::npos;
+}
+
 double parseNumber(std::string_view s) {
   size_t i = 0;
   while (i < s.size() && s[i] == ' ') ++i;

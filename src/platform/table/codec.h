@@ -18,6 +18,11 @@ std::string fixedText(double value, int decimals);
 // A stored N field of len/dec: fixedText right-aligned in len bytes, all '*'
 // when too wide. A value that rounds to zero carries no sign.
 std::string formatNumber(double value, int len, int dec);
+// True when the stored bytes of an N field with dec decimals are what
+// formatNumber writes for the value they hold, so they can be shown as stored:
+// blanks, one digit or more (no leading zero), the point and exactly dec
+// digits, 15 digits at most, a minus only on a value that is not zero.
+bool isFormattedNumber(std::string_view stored, int dec);
 // Reads a stored N field as the runtime does: blanks, one sign, digits, one '.'
 // and digits; stops at any other byte (a ',' included: " 12,50" reads 12); no
 // digit at all (blanks, '*') reads 0.

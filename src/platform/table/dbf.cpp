@@ -237,7 +237,7 @@ void DbfFile::readRecord(long rec, char* out) {
     char* cached = recBytes_.data() + slot * need;
     if (recSlots_[slot] != rec) {
       recSlots_[slot] = 0;
-      file_.readExact(off, cached, need, ("record " + std::to_string(rec)).c_str());
+      if (file_.readAt(off, cached, need) != need) file_.fail("record " + std::to_string(rec) + " lies past the end of the file");
       recSlots_[slot] = rec;
     }
     std::memcpy(out, cached, need);

@@ -14,6 +14,8 @@ namespace kv::table {
 namespace {
 
 constexpr int64_t kPage = 1024;
+constexpr size_t kReadAhead = 16;
+constexpr size_t kPad = 16;  // zero bytes after a page's entries
 constexpr size_t kMaxDepth = 64;
 
 std::string hexOffset(uint32_t off) {
@@ -62,19 +64,23 @@ void NtxFile::readHeader() {
   keyDec_ = u16(h + 16);
   itemSize_ = item;
   maxItems_ = m;
+  entryBytes_ = size_t(m) * size_t(k + 4);
   unique_ = h[278] == 1;
   fileSize_ = sig.size;
   leafDepth_ = 0;
   sig_ = sig;
-  slots_.clear();
-  where_.clear();
-  hand_ = 0;
+  clearCache();
 }
 
 void NtxFile::setCacheLimit(size_t pages) {
   cacheLimit_ = std::max<size_t>(pages, 1);
-  slots_.clear();
-  where_.clear();
+  clearCache();
+}
+
+void NtxFile::clearCache() {
+  ring_.clear();
+  byPage_.assign(size_t(fileSize_ / kPage), PageRef());
+  recent_.assign(byPage_.size(), 0);
   hand_ = 0;
 }
 
@@ -86,45 +92,107 @@ bool NtxFile::refresh() {
 
 // ---- Pages ------------------------------------------------------------------
 
-int NtxFile::count(const NtxPage& p) const { return u16(p.bytes); }
+// What is wrong with a page as read from the file ("" when it may be used):
+// more keys than a page holds, or an item slot outside the page.
+std::string NtxFile::pageProblem(const unsigned char* raw) const {
+  int n = u16(raw);
+  if (n > maxItems_) return "holds " + std::to_string(n) + " keys, more than a page can";
+  for (int i = 0; i <= n; ++i) {
+    int s = u16(raw + 2 + 2 * i);
+    if (s < 2 || s + itemSize_ > kPage) return "has an item outside the page";
+  }
+  // A leaf has no children at all, a branch one for each of its n + 1 items.
+  const bool leaf = u32(raw + u16(raw + 2)) == 0;
+  for (int i = 1; i <= n; ++i)
+    if ((u32(raw + u16(raw + 2 + 2 * i)) == 0) != leaf) return "lacks a child page";
+  return {};
+}
 
-const unsigned char* NtxFile::item(const NtxPage& p, int i) const { return p.bytes + u16(p.bytes + 2 + 2 * i); }
+// Lays a checked page out for searching. The header's checks bound count and
+// key size so that the layout never takes more than n * (k + 8) + 23 bytes.
+// Each entry is the item's bytes after its child pointer, copied 16 bytes at a
+// time: what a copy writes past an entry the next one overwrites, or the pad.
+PageRef NtxFile::decode(const unsigned char* raw) const {
+  const int n = u16(raw);
+  const size_t entry = size_t(keySize_) + 4, entries = size_t(n) * entry;
+  uint32_t children = 0;
+  for (int i = 0; i <= n; ++i) children |= u32(raw + u16(raw + 2 + 2 * i));
+  const bool leaf = children == 0;
+  const size_t childrenAt = (entries + kPad + 3) / 4 * 4;
+  PageRef ref = PageRef::make(leaf ? entries + kPad : childrenAt + 4 * size_t(n + 1));
+  NtxPage& p = ref.fill();
+  unsigned char* data = p.data();
+  p.count = uint16_t(n);
+  p.leaf = leaf;
+  p.childrenAt = uint16_t(childrenAt);
+  for (int i = 0; i < n; ++i) {
+    const unsigned char* from = raw + u16(raw + 2 + 2 * i) + 4;
+    for (size_t at = 0; at < entry; at += 16) std::memcpy(data + size_t(i) * entry + at, from + at, 16);
+  }
+  std::memset(data + entries, 0, kPad);
+  if (!leaf)
+    for (int i = 0; i <= n; ++i) std::memcpy(data + childrenAt + 4 * size_t(i), raw + u16(raw + 2 + 2 * i), 4);
+  p.block = uint8_t(std::max(1, (n + 7) / 8));
+  for (int at = p.block; at < n && p.samples < 7; at += p.block) p.sample[p.samples++] = be64(keyAt(p, at));
+  return ref;
+}
 
-uint32_t NtxFile::child(const NtxPage& p, int i) const { return u32(item(p, i)); }
-
+// A page missing from the cache is read with its neighbours in the file (its
+// aligned group of kReadAhead pages) while the cache has room for them all, so
+// a walk or a run of seeks over an index that fits the budget reads it in few
+// calls. Neighbours that are cached already or fail the checks are left out;
+// the page asked for is checked and reported.
 PageRef NtxFile::page(uint32_t off) {
-  auto it = where_.find(off);
-  if (it != where_.end()) {
-    slots_[it->second].used = true;
-    return slots_[it->second].page;
+  size_t number = off / kPage;
+  if (off % kPage == 0 && number < byPage_.size() && byPage_[number]) {
+    const unsigned char* data = byPage_[number]->data();
+    // The lines a full page's entries would take, fetched together (a prefetch
+    // past a shorter page's end is harmless).
+    for (size_t at = 0; at < entryBytes_; at += 64) __builtin_prefetch(data + at);
+    recent_[number] = 1;
+    return byPage_[number];
   }
   if (off % kPage != 0 || off < kPage || int64_t(off) + kPage > fileSize_)
     file_.fail("page " + hexOffset(off) + " lies outside the file");
-  auto p = std::make_shared<NtxPage>();
-  file_.readExact(off, p->bytes, kPage, ("page " + hexOffset(off)).c_str());
-  int n = count(*p);
-  if (n > maxItems_) file_.fail("page " + hexOffset(off) + " holds " + std::to_string(n) + " keys, more than a page can");
-  for (int i = 0; i <= n; ++i) {
-    int s = u16(p->bytes + 2 + 2 * i);
-    if (s < 2 || s + itemSize_ > kPage) file_.fail("page " + hexOffset(off) + " has an item outside the page");
+  size_t first = number, last = number + 1;
+  if (ring_.size() + kReadAhead <= cacheLimit_) {
+    first = std::max<size_t>(1, number / kReadAhead * kReadAhead);
+    last = std::min(byPage_.size(), number / kReadAhead * kReadAhead + kReadAhead);
   }
-  // A leaf has no children at all, a branch one for each of its n + 1 items.
-  const bool leaf = child(*p, 0) == 0;
-  for (int i = 1; i <= n; ++i)
-    if ((child(*p, i) == 0) != leaf) file_.fail("page " + hexOffset(off) + " lacks a child page");
-  if (slots_.size() < cacheLimit_) {  // the cache grows to its budget, then recycles
-    slots_.push_back(Slot{off, p, true});
-    where_[off] = slots_.size() - 1;
-    return p;
+  unsigned char group[kReadAhead * kPage + kPad];  // a page's last copy may read past it
+  // A file cut short since it was opened leaves out the neighbours past its end.
+  size_t got = file_.readAt(int64_t(first) * kPage, group, (last - first) * kPage);
+  if (got < (number + 1 - first) * kPage) file_.fail("page " + hexOffset(off) + " lies past the end of the file");
+  last = first + got / kPage;
+  PageRef wanted;
+  for (size_t n = first; n < last; ++n) {
+    if (n != number && byPage_[n]) continue;
+    const unsigned char* raw = group + (n - first) * kPage;
+    std::string problem = pageProblem(raw);
+    if (n == number && !problem.empty()) file_.fail("page " + hexOffset(off) + " " + problem);
+    if (!problem.empty()) continue;
+    if (n == number)
+      wanted = cache(off, decode(raw));
+    else
+      cache(uint32_t(n * kPage), decode(raw));
   }
-  while (slots_[hand_].used) slots_[hand_].used = false, hand_ = (hand_ + 1) % slots_.size();
-  Slot& s = slots_[hand_];
-  where_.erase(s.off);
-  s.off = off;
-  s.page = p;
-  s.used = true;
-  where_[off] = hand_;
-  hand_ = (hand_ + 1) % slots_.size();
+  return wanted;
+}
+
+// Keeps a page just read: the cache grows to its budget, then recycles the
+// first slot not used since the hand last passed it.
+PageRef NtxFile::cache(uint32_t off, PageRef p) {
+  uint32_t number = off / kPage;
+  if (ring_.size() < cacheLimit_) {
+    ring_.push_back(number);
+  } else {
+    while (recent_[ring_[hand_]]) recent_[ring_[hand_]] = 0, hand_ = (hand_ + 1) % ring_.size();
+    byPage_[ring_[hand_]] = PageRef();
+    ring_[hand_] = number;
+    hand_ = (hand_ + 1) % ring_.size();
+  }
+  byPage_[number] = p;
+  recent_[number] = 1;
   return p;
 }
 
@@ -146,7 +214,7 @@ void NtxFile::push(NtxCursor& c, uint32_t off, int idx) {
 // ---- Walking ----------------------------------------------------------------
 
 bool NtxFile::settleForward(NtxCursor& c) {
-  while (!c.path.empty() && c.path.back().idx >= count(*c.path.back().page)) c.path.pop_back();
+  while (!c.path.empty() && c.path.back().idx >= c.path.back().page->count) c.path.pop_back();
   return !c.path.empty();
 }
 
@@ -176,7 +244,7 @@ bool NtxFile::descendRight(NtxCursor& c, uint32_t off) {
   for (;;) {
     push(c, off, 0);
     auto& top = c.path.back();
-    top.idx = count(*top.page);
+    top.idx = top.page->count;
     uint32_t ch = child(*top.page, top.idx);
     if (ch == 0) break;
     off = ch;
@@ -210,24 +278,37 @@ bool NtxFile::prev(NtxCursor& c) {
   return ch ? descendRight(c, ch) : settleBackward(c);
 }
 
+// The keys of a page are compared as big-endian 64-bit words on their first
+// 8 bytes (masked to the search's length), counting those below the search
+// without branching: first the samples, which pick the block, then that
+// block's entries. A run of keys that tie on those bytes is settled on the
+// bytes after. Keys are sorted on the page, so the count is the lower bound.
+int NtxFile::lowerBound(const NtxPage& p, std::string_view search) const {
+  const size_t len = std::min(search.size(), size_t(keySize_)), w = std::min<size_t>(len, 8);
+  unsigned char head[8] = {};
+  std::memcpy(head, search.data(), w);
+  const uint64_t mask = w == 8 ? ~uint64_t(0) : ~(~uint64_t(0) >> (8 * w));
+  const uint64_t want = be64(head) & mask;
+  int below = 0;
+  for (int j = 0; j < p.samples; ++j) below += (p.sample[j] & mask) < want;
+  int lo = below * p.block;
+  const int stop = std::min<int>(lo + p.block, p.count);
+  for (int i = lo; i < stop; ++i) lo += (be64(keyAt(p, i)) & mask) < want;
+  if (len > 8)
+    while (lo < p.count && (be64(keyAt(p, lo)) & mask) == want &&
+           std::memcmp(keyAt(p, lo) + 8, search.data() + 8, len - 8) < 0)
+      ++lo;
+  return lo;
+}
+
 bool NtxFile::seek(NtxCursor& c, std::string_view search) {
   c.path.clear();
-  size_t len = std::min(search.size(), size_t(keySize_));
   uint32_t off = root_;
   for (;;) {
     push(c, off, 0);
     auto& top = c.path.back();
-    const NtxPage& p = *top.page;
-    int lo = 0, hi = count(p);
-    while (lo < hi) {
-      int mid = (lo + hi) / 2;
-      if (std::memcmp(item(p, mid) + 8, search.data(), len) >= 0)
-        hi = mid;
-      else
-        lo = mid + 1;
-    }
-    top.idx = lo;
-    uint32_t ch = child(p, lo);
+    top.idx = lowerBound(*top.page, search);
+    uint32_t ch = child(*top.page, top.idx);
     if (ch == 0) break;
     off = ch;
   }
@@ -252,12 +333,12 @@ bool NtxFile::findRecord(NtxCursor& c, uint32_t rec) {
 
 std::string_view NtxFile::key(const NtxCursor& c) const {
   const auto& top = c.path.back();
-  return {reinterpret_cast<const char*>(item(*top.page, top.idx) + 8), size_t(keySize_)};
+  return {reinterpret_cast<const char*>(keyAt(*top.page, top.idx)), size_t(keySize_)};
 }
 
 uint32_t NtxFile::record(const NtxCursor& c) const {
   const auto& top = c.path.back();
-  return u32(item(*top.page, top.idx) + 4);
+  return recordAt(*top.page, top.idx);
 }
 
 // ---- Writing ----------------------------------------------------------------

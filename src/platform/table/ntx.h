@@ -1,25 +1,67 @@
-// One open NTX index: the header checked on open, pages read on demand through a
-// bounded cache and checked before use (offsets inside the file, no page twice on
-// a path, item slots inside the page, a child for every item of a branch and none
-// in a leaf, every leaf at one depth), cursors that walk the B-tree in key order,
+// One open NTX index: the header checked on open, pages read on demand (with
+// their neighbours while the cache has room) through a bounded cache and checked
+// before use (offsets inside the file, no page twice on a path, item slots inside
+// the page, a child for every item of a branch and none in a leaf, every leaf at
+// one depth), decoded for searching, cursors that walk the B-tree in key order,
 // prefix seeks, and building a new index file in the runtime's page layout.
 #pragma once
 
 #include <cstdint>
-#include <memory>
+#include <new>
 #include <string>
 #include <string_view>
-#include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "platform/table/fileio.h"
+#include "platform/table/littleendian.h"
 
 namespace kv::table {
 
+// A page as kept after its checks, laid out for searching in the bytes that
+// follow it in its allocation (data()): one entry per key, its record number
+// then its keySize bytes, side by side and followed by 16 zero bytes so that
+// any key loads as one 64-bit word; on an inner page, at childrenAt, the child
+// page left of each key and right of the last. A leaf has no children (all 0)
+// and no room for them. The first 8 bytes of the keys at block, 2 * block, ...
+// (at most 7) sit next to the count, so a search reads them, then one block.
 struct NtxPage {
-  unsigned char bytes[1024];
+  uint32_t refs = 0;
+  uint16_t count = 0, childrenAt = 0;
+  uint8_t block = 1, samples = 0;
+  bool leaf = false;
+  uint64_t sample[7] = {};
+  const unsigned char* data() const { return reinterpret_cast<const unsigned char*>(this + 1); }
+  unsigned char* data() { return reinterpret_cast<unsigned char*>(this + 1); }
 };
-using PageRef = std::shared_ptr<const NtxPage>;
+
+// Shared ownership of a page by the cache and the cursors standing on it, so a
+// page recycled by the cache lives on under a cursor. Counted without atomics:
+// the engine runs on one thread.
+class PageRef {
+ public:
+  PageRef() = default;
+  // A new page with room for `bytes` of data.
+  static PageRef make(size_t bytes) { return PageRef(new (::operator new(sizeof(NtxPage) + bytes)) NtxPage); }
+  PageRef(const PageRef& o) : p_(o.p_) { if (p_) ++p_->refs; }
+  PageRef(PageRef&& o) noexcept : p_(std::exchange(o.p_, nullptr)) {}
+  PageRef& operator=(PageRef o) noexcept {
+    std::swap(p_, o.p_);
+    return *this;
+  }
+  ~PageRef() {
+    if (p_ && --p_->refs == 0) ::operator delete(p_);
+  }
+  const NtxPage& operator*() const { return *p_; }
+  const NtxPage* operator->() const { return p_; }
+  explicit operator bool() const { return p_ != nullptr; }
+  // The page's bytes while it is being filled, before it is shared.
+  NtxPage& fill() { return *p_; }
+
+ private:
+  explicit PageRef(NtxPage* p) : p_(p) { ++p_->refs; }
+  NtxPage* p_ = nullptr;
+};
 
 // A position in an index: the path from the root; the last level's idx is the
 // current key, the others the child each level descended into.
@@ -36,7 +78,7 @@ struct NtxCursor {
 // Max keys per page the way the runtime computes it for key size k.
 int ntxMaxItems(int k);
 
-// Pages an index keeps in memory by default (24 MiB).
+// Pages an index keeps in memory by default (a decoded page takes 0.1 to 1.1 KiB).
 constexpr size_t kNtxCachePages = 24 * 1024;
 
 class NtxFile {
@@ -79,17 +121,22 @@ class NtxFile {
   // Pages this index may keep in memory (at least 1); the cache grows to this
   // budget, then recycles the least recently used pages.
   void setCacheLimit(size_t pages);
-  size_t cachedPages() const { return slots_.size(); }
+  size_t cachedPages() const { return ring_.size(); }
 
  private:
   void readHeader();
+  void clearCache();
   PageRef page(uint32_t off);
+  PageRef cache(uint32_t off, PageRef p);
+  std::string pageProblem(const unsigned char* raw) const;
+  PageRef decode(const unsigned char* raw) const;
   void push(NtxCursor& c, uint32_t off, int idx);
   // Checks that the leaf c stands in lies at the depth of every other leaf.
   void reachedLeaf(const NtxCursor& c);
-  int count(const NtxPage& p) const;
-  const unsigned char* item(const NtxPage& p, int i) const;
-  uint32_t child(const NtxPage& p, int i) const;
+  const unsigned char* keyAt(const NtxPage& p, int i) const { return p.data() + size_t(i) * size_t(keySize_ + 4) + 4; }
+  uint32_t recordAt(const NtxPage& p, int i) const { return u32(keyAt(p, i) - 4); }
+  uint32_t child(const NtxPage& p, int i) const { return p.leaf ? 0 : u32(p.data() + p.childrenAt + 4 * i); }
+  int lowerBound(const NtxPage& p, std::string_view search) const;
   bool descendLeft(NtxCursor& c, uint32_t off);
   bool descendRight(NtxCursor& c, uint32_t off);
   bool settleForward(NtxCursor& c);
@@ -101,19 +148,19 @@ class NtxFile {
   uint16_t counter_ = 0;
   uint32_t root_ = 0;
   int keySize_ = 0, keyDec_ = 0, itemSize_ = 0, maxItems_ = 0;
+  size_t entryBytes_ = 0;  // the entries of a full page
   bool unique_ = false;
   std::string keyText_;
   int64_t fileSize_ = 0;
   int leafDepth_ = 0;  // path length to the leaves, 0 until one is reached
 
-  struct Slot {
-    uint32_t off = 0;
-    PageRef page;
-    bool used = false;
-  };
   size_t cacheLimit_ = kNtxCachePages;
-  std::vector<Slot> slots_;
-  std::unordered_map<uint32_t, size_t> where_;
+  // By page number (offset / 1024): the cached page or null, and whether it
+  // was used since the clock hand last passed it. One entry per page of the
+  // file, so a lookup is an index, not a hash.
+  std::vector<PageRef> byPage_;
+  std::vector<uint8_t> recent_;
+  std::vector<uint32_t> ring_;  // the cached pages' numbers, swept by the hand
   size_t hand_ = 0;
 };
 

@@ -35,7 +35,7 @@ class CacheTest : public kvtest::TableTest {
 
 TEST_F(CacheTest, SmallPageCacheRecyclesAndStaysWithinItsBudget) {
   std::vector<std::string> sorted = makeDeepIndex();
-  for (size_t budget : {1, 3, 10}) {
+  for (size_t budget : {1, 3, 10, 20, 40}) {
     table::NtxFile ntx;
     ntx.open(path("DEEP.NTX"), false);
     ntx.setCacheLimit(budget);
@@ -58,6 +58,65 @@ TEST_F(CacheTest, SmallPageCacheRecyclesAndStaysWithinItsBudget) {
     }
     EXPECT_LE(ntx.cachedPages(), budget);
   }
+}
+
+// Seeks of every length land where a sorted list of the keys says, for key
+// sizes below, at and above the 8 bytes compared as one word: keys drawn from
+// few letters, so many share their first 8 bytes and differ only after, and
+// pages hold runs of equal keys across block and page boundaries.
+TEST_F(CacheTest, SeeksOfEveryLengthFindTheFirstKeyNotBelowThem) {
+  for (int k : {1, 3, 8, 9, 20}) {
+    std::string f = path("S" + std::to_string(k) + ".DBF"), x = path("S" + std::to_string(k) + ".NTX");
+    DBCREATE(f, {{"K", 'C', k, 0}});
+    DBUSEAREA(true, "", f, "", false, false);
+    std::vector<std::string> keys;
+    for (int i = 0; i < 700; ++i) {
+      std::string key(size_t(k), 'A');
+      for (int j = 0, v = i * 7919 % 700; j < k; ++j, v /= 3) key[size_t(k - 1 - j)] = char('A' + v % 3);
+      if (k > 9) key.replace(0, 8, "SAMEHEAD");
+      DBAPPEND();
+      FIELDPUT(1, Value::str(key));
+      keys.push_back(key);
+    }
+    DBCREATEIND(x, "K", kvtest::fieldKey("K"));
+    DBCLOSEALL();
+    std::sort(keys.begin(), keys.end());
+
+    table::NtxFile ntx;
+    ntx.open(x, false);
+    table::NtxCursor c;
+    for (size_t len = 0; len <= size_t(k) + 1; ++len)
+      for (size_t i = 0; i < keys.size(); i += 13)
+        for (char last : {'A', 'B', 'D'}) {
+          std::string search = keys[i].substr(0, len);
+          if (!search.empty()) search.back() = last;
+          auto want = std::lower_bound(keys.begin(), keys.end(), search, [&](const std::string& key, const std::string& s) {
+            return key.compare(0, std::min(s.size(), key.size()), s) < 0;
+          });
+          bool on = ntx.seek(c, search);
+          ASSERT_EQ(on, want != keys.end()) << k << " '" << search << "'";
+          if (on) {
+            ASSERT_EQ(ntx.key(c), *want) << k << " '" << search << "'";
+          }
+        }
+  }
+}
+
+// Pages are read in groups with their neighbours; a damaged page that no
+// walk reaches (here one appended after the index) is not reported.
+TEST_F(CacheTest, DamagedPagesNoWalkReachesAreNotReported) {
+  std::vector<std::string> sorted = makeDeepIndex();
+  std::string bytes = kvtest::readBytes(path("DEEP.NTX"));
+  std::string garbage(1024, '\xFF');
+  kvtest::writeBytes(path("DEEP.NTX"), bytes + garbage);
+  table::NtxFile ntx;
+  ntx.open(path("DEEP.NTX"), false);
+  table::NtxCursor c;
+  std::vector<std::string> seen;
+  for (bool on = ntx.last(c); on; on = ntx.prev(c)) seen.emplace_back(ntx.key(c));
+  std::reverse(seen.begin(), seen.end());
+  EXPECT_EQ(seen, sorted);
+  EXPECT_LT(ntx.cachedPages(), bytes.size() / 1024);
 }
 
 TEST_F(CacheTest, EngineMovesAlikeWithATinyPageCache) {

@@ -225,6 +225,10 @@ TEST_F(FilesTest, DamagedIndexesGiveOneClearError) {
       {"child outside", rootChild(0x7FFFFC00), "lies outside the file"},
       {"child is itself", rootChild(root), "refers back to itself"},
       {"child not aligned", rootChild(1030), "lies outside the file"},
+      {"too many keys", [&] { std::string b = base; b[root] = char(0xF4), b[root + 1] = 1; return b; }(),
+       "holds 500 keys, more than a page can"},
+      {"item outside", [&] { std::string b = base; b[root + 2] = char(0xFC), b[root + 3] = 3; return b; }(),
+       "has an item outside the page"},
   };
   for (const auto& c : cases) {
     writeBytes(path("K.NTX"), c.bytes);

@@ -1,5 +1,10 @@
 // Bytes on disk: tables, memos and indexes as written, compared with the
 // documented layouts, and numeric field and key encodings.
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <random>
+
 #include "platform/date.h"
 #include "platform/table/codec.h"
 #include "platform/table/ntx.h"
@@ -207,6 +212,39 @@ TEST(Codec, OneRoundingForStoredAndShownNumbers) {
     EXPECT_EQ(table::fixedText(c.v, c.dec), c.text) << c.v;
     std::string stored = table::formatNumber(c.v, 20, c.dec);
     EXPECT_EQ(stored.substr(stored.find_first_not_of(' ')), c.text) << c.v;
+  }
+}
+
+// Stored numbers said to be shown as stored are what formatting their value
+// gives; formatted values of up to 15 digits are recognised as such.
+TEST(Codec, FormattedNumbersAreRecognisedExactly) {
+  struct Case {
+    const char* text;
+    int dec;
+    bool formatted;
+  } cases[] = {{"   12.50", 2, true},  {"    0.00", 2, true},  {"   -0.01", 2, true},  {"  7", 0, true},
+               {"   -0.00", 2, false}, {"  -0", 0, false},     {"  012.50", 2, false}, {"   12.5 ", 2, false},
+               {"     .50", 2, false}, {"        ", 2, false}, {"   12.5", 2, false},  {"******", 0, false},
+               {"   +1.00", 2, false}, {"1234567890123456", 0, false}, {" 123456789012345", 0, true}};
+  for (const auto& c : cases) {
+    EXPECT_EQ(table::isFormattedNumber(c.text, c.dec), c.formatted) << c.text;
+    if (c.formatted) {
+      EXPECT_EQ(table::formatNumber(table::parseNumber(c.text), int(std::strlen(c.text)), c.dec), c.text);
+    }
+  }
+  std::mt19937_64 rng(17);
+  for (int i = 0; i < 20000; ++i) {
+    int len = int(rng() % 19) + 1, dec = len > 2 ? int(rng() % std::min(len - 1, 10)) : 0;
+    double v = double(int64_t(rng() % 2000000001) - 1000000000) / std::pow(10.0, double(rng() % 12));
+    std::string text = table::formatNumber(v, len, dec);
+    size_t digits = size_t(std::count_if(text.begin(), text.end(), [](char ch) { return ch >= '0' && ch <= '9'; }));
+    bool formatted = table::isFormattedNumber(text, dec);
+    if (formatted) {
+      EXPECT_EQ(table::formatNumber(table::parseNumber(text), len, dec), text);
+    }
+    if (text[0] != '*' && digits <= 15) {
+      EXPECT_TRUE(formatted) << "'" << text << "' dec " << dec;
+    }
   }
 }
 
