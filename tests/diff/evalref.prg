@@ -8,11 +8,10 @@ REQUEST UPPER, LOWER, LTRIM, RTRIM, ALLTRIM, TRIM, SUBSTR, LEFT, RIGHT
 REQUEST PADR, PADL, PADC, REPLICATE, SPACE, STUFF, STRTRAN, STR, DTOC, DTOS
 REQUEST TRANSFORM, CHR, LEN, AT, RAT, VAL, ASC, INT, ABS, ROUND, MAX, MIN, MOD
 REQUEST YEAR, MONTH, DAY, DOW, SQRT, EVAL, DESCEND, CTOD, EMPTY
-REQUEST ISALPHA, ISDIGIT, ISUPPER, ISLOWER
+REQUEST ISALPHA, ISDIGIT, ISUPPER, ISLOWER, FREADSTR
 
 PROCEDURE Main( cFile )
-   LOCAL cText := MEMOREAD( cFile )
-   LOCAL nStart := 1, nEnd
+   LOCAL nHandle := FOPEN( cFile ), cBuffer := "", cChunk, nAt
 
    SET EXACT ON
    SET DATE AMERICAN
@@ -20,14 +19,23 @@ PROCEDURE Main( cFile )
    SET EPOCH TO 1900
    SET DECIMALS TO 2
 
-   DO WHILE nStart <= LEN( cText )
-      nEnd := AT( CHR( 10 ), SUBSTR( cText, nStart ) )
-      IF nEnd == 0
-         nEnd := LEN( cText ) - nStart + 2
+   // Read in blocks and answer each whole line, so a long batch costs time in
+   // proportion to its length.
+   DO WHILE .T.
+      cChunk := FREADSTR( nHandle, 4096 )
+      IF LEN( cChunk ) == 0
+         EXIT
       ENDIF
-      OUTSTD( Answer( SUBSTR( cText, nStart, nEnd - 1 ) ) + CHR( 10 ) )
-      nStart += nEnd
+      cBuffer += cChunk
+      DO WHILE ( nAt := AT( CHR( 10 ), cBuffer ) ) > 0
+         OUTSTD( Answer( LEFT( cBuffer, nAt - 1 ) ) + CHR( 10 ) )
+         cBuffer := SUBSTR( cBuffer, nAt + 1 )
+      ENDDO
    ENDDO
+   IF LEN( cBuffer ) > 0
+      OUTSTD( Answer( cBuffer ) + CHR( 10 ) )
+   ENDIF
+   FCLOSE( nHandle )
    RETURN
 
 STATIC FUNCTION Answer( cExpr )
