@@ -10,6 +10,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -49,23 +50,60 @@ size_t digitCount(const std::string& s) {
 }
 
 bool isNumber(const std::string& answer) { return answer.rfind("N\t", 0) == 0; }
+// A number, or a text that holds only a number (what STR() gives).
+bool numberText(const std::string& answer) {
+  if (isNumber(answer)) return true;
+  if (answer.rfind("C\t", 0) != 0) return false;
+  const size_t first = answer.find_first_not_of(' ', 2);
+  return first != std::string::npos && answer.find_first_not_of("-.0123456789", first) == std::string::npos;
+}
 double numberOf(const std::string& answer) { return std::strtod(answer.c_str() + 2, nullptr); }
 int decimalsOf(const std::string& answer) {
   const size_t point = answer.find('.');
   return point == std::string::npos ? 0 : static_cast<int>(answer.size() - point - 1);
 }
 
-// Whether e is made of literals, comparisons, logical operators and IIF() only,
-// which the runtime's compiler works out before the program runs.
+// Whether e is made of literals, comparisons, operators, IIF() and the few
+// functions of literals that the runtime's compiler works out before the program
+// runs.
 bool isConstant(const Expr& e) {
   if (e.parts.empty()) return e.text.find('(') == std::string::npos;
-  const bool folds = e.text.rfind("IIF(", 0) == 0 || e.text.rfind("EMPTY(", 0) == 0 || e.text.rfind("!", 0) == 0 ||
-                     e.text.rfind(".NOT. ", 0) == 0 || e.text.rfind("-(", 0) == 0 ||
-                     (e.text[0] == '(' && e.parts.size() == 2);
+  if (e.text.rfind("LEN({", 0) == 0) return true;  // counted, its elements never evaluated
+  static const char* const kFolded[] = {"IIF(", "EMPTY(", "UPPER(", "LOWER(", "LEN(", "CHR(", "ASC(", "AT(",
+                                        "INT(", "MIN(", "MAX(", "CTOD(", "DTOS(", "STR(", "SPACE(",
+                                        "!", ".NOT. ", "-("};
+  bool folds = e.text[0] == '(' && e.parts.size() == 2;
+  for (const char* f : kFolded) folds = folds || e.text.rfind(f, 0) == 0;
   if (!folds) return false;
   for (const Expr& p : e.parts)
     if (!isConstant(p)) return false;
   return true;
+}
+
+// The logical value the runtime's compiler gives e before the program runs, if
+// it gives one: constants, ".OR. .T." / ".AND. .F." whatever stands beside
+// them, and IIF() of a constant condition.
+std::optional<bool> foldedLogical(const Difference& d, const Expr& e) {
+  if (isInfix(e, ".OR.") || isInfix(e, ".AND.")) {
+    const bool isOr = isInfix(e, ".OR.");
+    const auto a = foldedLogical(d, e.parts[0]), b = foldedLogical(d, e.parts[1]);
+    if ((a && *a == isOr) || (b && *b == isOr)) return isOr;
+    if (a && b) return !isOr;
+    return std::nullopt;
+  }
+  if ((e.text.rfind("!", 0) == 0 || e.text.rfind(".NOT. ", 0) == 0) && e.parts.size() == 1) {
+    const auto a = foldedLogical(d, e.parts[0]);
+    return a ? std::optional<bool>(!*a) : std::nullopt;
+  }
+  if (e.text.rfind("IIF(", 0) == 0 && e.parts.size() == 3) {
+    const auto c = foldedLogical(d, e.parts[0]);
+    if (c) return foldedLogical(d, e.parts[*c ? 1 : 2]);
+  }
+  if (!isConstant(e)) return std::nullopt;
+  const std::string& v = d.oursFor(e);
+  if (v == "L\t.T.") return true;
+  if (v == "L\t.F.") return false;
+  return std::nullopt;
 }
 
 // Whether e computes a number whose decimals come from SET DECIMALS.
@@ -123,10 +161,7 @@ const Allowance kAllowed[] = {
     {"constant folding of the runtime's compiler",
      [](const Difference& d) {
        const Expr& e = *d.node;
-       return d.ours.rfind("error: ", 0) == 0 &&
-              (e.text.rfind("LEN({", 0) == 0 ||
-               (isInfix(e, ".AND.") && isConstant(e.parts[1]) && d.oursFor(e.parts[1]) == "L\t.F.") ||
-               (isInfix(e, ".OR.") && isConstant(e.parts[1]) && d.oursFor(e.parts[1]) == "L\t.T."));
+       return d.ours.rfind("error: ", 0) == 0 && (e.text.rfind("LEN({", 0) == 0 || foldedLogical(d, e).has_value());
      }},
     // Our numbers carry 15 significant digits; the runtime writes every digit
     // of the binary value.
@@ -135,12 +170,12 @@ const Allowance kAllowed[] = {
        return isNumber(d.ours) && isNumber(d.theirs) && digitCount(d.theirs) > 15 &&
               std::fabs(numberOf(d.ours) - numberOf(d.theirs)) <= std::fabs(numberOf(d.ours)) * 1e-14;
      }},
-    // A computed half (657.375) rounds away from zero on its 15 significant
-    // digits with us; the runtime rounds the binary value, which may lie just
-    // below the half.
+    // A computed half (657.375, .7 - .2) rounds away from zero on its 15
+    // significant digits with us; the runtime rounds the binary value, which may
+    // lie just below the half.
     {"rounding of computed halves",
      [](const Difference& d) {
-       if (!isNumber(d.ours) || !isNumber(d.theirs) || decimalsOf(d.ours) != decimalsOf(d.theirs)) return false;
+       if (!numberText(d.ours) || !numberText(d.theirs) || decimalsOf(d.ours) != decimalsOf(d.theirs)) return false;
        const double unit = std::pow(10.0, -decimalsOf(d.ours));
        return std::fabs(std::fabs(numberOf(d.ours) - numberOf(d.theirs)) - unit) <= unit * 1e-6 &&
               std::fabs(numberOf(d.ours)) > std::fabs(numberOf(d.theirs));
@@ -156,6 +191,20 @@ const Allowance kAllowed[] = {
        return (isInfix(*d.node, "%") || isInfix(*d.node, "/")) && isWholeNumber(d.ours) &&
               isWholeNumber(d.oursFor(d.node->parts[0])) &&
               isWholeNumber(d.oursFor(d.node->parts[1])) && d.theirs.find(".00") != std::string::npos;
+     }},
+    // ABS() of a whole number read with a point (VAL("596.")): the runtime holds
+    // it as a fraction-capable number and gives it the default width; we keep the
+    // width of a whole number.
+    {"width of ABS() of a whole number",
+     [](const Difference& d) {
+       return d.node->text.rfind("ABS(", 0) == 0 && isNumber(d.ours) && trimmed(d.ours) == trimmed(d.theirs);
+     }},
+    // VAL() of a long text whose reading stops before its point: the runtime
+    // gives the default width, we the text's length (at most the default width
+    // with the decimals the point asks for); the value is the same.
+    {"width of VAL() stopped before the point",
+     [](const Difference& d) {
+       return d.node->text.rfind("VAL(", 0) == 0 && isNumber(d.ours) && trimmed(d.ours) == trimmed(d.theirs);
      }},
     // Whole numbers of ten or more digits: an integer literal of up to 10 digits
     // is 10 wide; the runtime widens its own integers by a column or to 20, and
