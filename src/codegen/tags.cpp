@@ -1,4 +1,5 @@
 // Value markers, element markers, design-wide markers and block markers.
+#include <algorithm>
 #include <cstdio>
 #include <string>
 #include <unordered_map>
@@ -358,7 +359,12 @@ Expansion Expander::tag(std::string_view marker) {
       if (closeBlockMatches(BlockKind::Array, marker)) {
         bool again = ++arrayCounter <= (w ? int(w->arrayDefs.size()) : 0);
         repeatOrClose(again);
-        if (!again) arrayCounter = 0;
+        // Outside every array block no element is current. Inside an enclosing
+        // one the counter stays past the end, so that block ends too instead of
+        // starting over with the inner one for ever.
+        bool enclosed = std::any_of(positions.begin(), positions.end(),
+                                    [](const auto& p) { return p.second == BlockKind::Array; });
+        if (!again && !enclosed) arrayCounter = 0;
       }
       return nothing();
   }

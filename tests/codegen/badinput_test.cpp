@@ -58,6 +58,15 @@ TEST(BadTemplates, ManyDefinitionsEachKeepTheirValue) {
   EXPECT_THAT(r.lines, ElementsAre("v0 again v99999 <V100000>"));
 }
 
+TEST(BadTemplates, NestedArrayBlocksEnd) {
+  // The inner block used to leave no element current, so the outer one started
+  // over with the inner one for ever.
+  GenDesign d = design({arrayWindow(1, {{"A", "Char", kv::Value::str("a")}, {"B", "Char", kv::Value::str("b")}})});
+  GenRun r = run(d, "<ALLARRAY>\n<ALLARRAY>\nin <ARRAYNAME>\n<ENDARRAY>\nout\n<ENDARRAY>\nend\n");
+  EXPECT_FALSE(r.result.error) << r.result.reason;
+  EXPECT_THAT(r.lines, ElementsAre("in A", "in B", "out", "end"));
+}
+
 TEST(BadTemplates, NestedBlocksOfOneKindEnd) {
   GenDesign d = small();
   d.tables.push_back({{"ORD", {}}, {}});
