@@ -25,7 +25,7 @@
 #include "shell/model/commands.h"
 #include "shell/model/display.h"
 #include "sources/pickers.h"
-#include "support/module_reset.h"
+#include "workspace.h"
 
 namespace kv::e2e {
 namespace {
@@ -38,60 +38,11 @@ std::string readBytes(const fs::path& path) {
   return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
-struct Pair {
-  std::string templ;
-  const DesignCase* design;
-};
-
-void PrintTo(const Pair& p, std::ostream* os) { *os << p.templ << " over " << p.design->name; }
-
-std::vector<Pair> allPairs() {
-  std::vector<Pair> pairs;
-  for (const char* t : {"SINGLE.BRO", "MULTI.BRO"})
-    for (const auto& d : provenDesigns()) pairs.push_back({t, &d});
-  return pairs;
-}
-
-class BatchEqualsScreen : public ::testing::TestWithParam<Pair> {
+class BatchEqualsScreen : public DesignWorkspace {
  protected:
   void SetUp() override {
-    root_ = fs::temp_directory_path() / ("kv-batch-equal-" + std::to_string(::getpid()));
-    fs::remove_all(root_);
-    for (const char* d : {"design", "screen", "batch", "templates"}) fs::create_directories(root_ / d);
-    for (const auto& e : fs::directory_iterator(fs::path(KV_BUILD_DIR) / "demo")) {
-      const std::string ext = e.path().extension().string();
-      if (ext == ".DBF" || ext == ".DBT" || ext == ".NTX") fs::copy_file(e.path(), root_ / "design" / e.path().filename());
-    }
-    fs::copy_file(fs::path(KV_BUILD_DIR) / "demo" / GetParam().templ, root_ / "templates" / GetParam().templ);
-    fs::current_path(root_ / "design");
-
-    kvtest::resetAllModules();
-    kv::expr::settings().exact = true;
-    kv::widgets::setScoreboard(false);
-    kv::persist::setStoredPath("KV_BRO", (root_ / "templates").string() + "/");
-    kv::persist::setStoredPath("KV_PRG", (root_ / "screen").string() + "/");
-    auto term = std::make_unique<kvtest::RecordingTerminal>(true);
-    term_ = term.get();
-    con::install(std::move(term), GetParam().design->rows);
-    kv::model::KVISCOLOR(true);
-    kv::designer::resetDesign();
-  }
-  void TearDown() override {
-    kv::designer::resetDesign();
-    kv::resetTables();
-    con::shutdown();
-    fs::current_path(fs::temp_directory_path());
-    fs::remove_all(root_);
-  }
-
-  void designer(int code, const std::vector<int>& keys) {
-    for (int k : keys) term_->pushKey(k);
-    try {
-      kv::designer::KESTROVANE(code);
-    } catch (const con::KeysExhausted&) {
-      FAIL() << "designer command " << code << " waits for a further key\n" << con::dumpScreen();
-    }
-    ASSERT_EQ(term_->keysLeft(), 0u) << "keys left after designer command " << code << "\n" << con::dumpScreen();
+    openWorkspace("kv-batch-equal", "screen");
+    std::filesystem::create_directories(root_ / "batch");
   }
 
   // Generate Browse with the only template, the proposed name, the title left
@@ -114,8 +65,6 @@ class BatchEqualsScreen : public ::testing::TestWithParam<Pair> {
     return {};
   }
 
-  fs::path root_;
-  kvtest::RecordingTerminal* term_ = nullptr;
 };
 
 TEST_P(BatchEqualsScreen, SameBytes) {

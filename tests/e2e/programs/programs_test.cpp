@@ -31,7 +31,7 @@
 #include "shell/model/commands.h"
 #include "shell/model/display.h"
 #include "sources/pickers.h"
-#include "support/module_reset.h"
+#include "workspace.h"
 
 namespace kv::e2e {
 namespace {
@@ -64,60 +64,12 @@ struct Expected {
   Rect region;
 };
 
-struct Pair {
-  std::string templ;
-  const DesignCase* design;
-};
-
-void PrintTo(const Pair& p, std::ostream* os) { *os << p.templ << " over " << p.design->name; }
-
-std::vector<Pair> allPairs() {
-  std::vector<Pair> pairs;
-  for (const char* t : {"SINGLE.BRO", "MULTI.BRO"})
-    for (const auto& d : provenDesigns()) pairs.push_back({t, &d});
-  return pairs;
-}
-
-void copyTables(const fs::path& to) {
-  fs::create_directories(to);
-  for (const auto& e : fs::directory_iterator(fs::path(KV_BUILD_DIR) / "demo")) {
-    const std::string ext = e.path().extension().string();
-    if (ext == ".DBF" || ext == ".DBT" || ext == ".NTX") fs::copy_file(e.path(), to / e.path().filename());
-  }
-}
-
-class GeneratedProgram : public ::testing::TestWithParam<Pair> {
+class GeneratedProgram : public DesignWorkspace {
  protected:
   void SetUp() override {
     if (!harbourDir()) GTEST_SKIP() << kNoCompiler;
-    root_ = fs::temp_directory_path() / ("kv-programs-" + std::to_string(::getpid()));
-    fs::remove_all(root_);
-    copyTables(root_ / "design");
+    openWorkspace("kv-programs", "program");
     copyTables(root_ / "program");
-    fs::create_directories(root_ / "templates");
-    fs::copy_file(fs::path(KV_BUILD_DIR) / "demo" / GetParam().templ, root_ / "templates" / GetParam().templ);
-    fs::current_path(root_ / "design");
-
-    kvtest::resetAllModules();
-    // The designer's start-up settings: exact comparison, no status line.
-    kv::expr::settings().exact = true;
-    kv::widgets::setScoreboard(false);
-    kv::persist::setStoredPath("KV_BRO", (root_ / "templates").string() + "/");
-    kv::persist::setStoredPath("KV_PRG", (root_ / "program").string() + "/");
-    auto term = std::make_unique<kvtest::RecordingTerminal>(true);
-    term_ = term.get();
-    con::install(std::move(term), rows());
-    kv::model::KVISCOLOR(true);
-    kv::designer::resetDesign();
-  }
-  void TearDown() override {
-    kv::designer::resetDesign();
-    kv::resetTables();
-    con::shutdown();
-    if (!root_.empty()) {
-      fs::current_path(fs::temp_directory_path());
-      fs::remove_all(root_);
-    }
   }
 
   int rows() const { return GetParam().design->rows; }
@@ -133,17 +85,6 @@ class GeneratedProgram : public ::testing::TestWithParam<Pair> {
 
   void expect(std::string step, std::vector<std::string> keys) {
     expected_.push_back({std::move(step), std::move(keys), previewScreen(rows()), region()});
-  }
-
-  // One designer command, keys scripted; every key must be used.
-  void designer(int code, std::initializer_list<int> keys = {}) {
-    term_->pushKeys(keys);
-    try {
-      kv::designer::KESTROVANE(code);
-    } catch (const con::KeysExhausted&) {
-      FAIL() << "designer command " << code << " waits for a further key\n" << con::dumpScreen();
-    }
-    ASSERT_EQ(term_->keysLeft(), 0u) << "keys left after designer command " << code << "\n" << con::dumpScreen();
   }
 
   // Generate Browse: the template (the only one listed), the proposed file name,
@@ -219,8 +160,6 @@ class GeneratedProgram : public ::testing::TestWithParam<Pair> {
     std::ofstream(file, std::ios::binary | std::ios::trunc) << text;
   }
 
-  fs::path root_;
-  kvtest::RecordingTerminal* term_ = nullptr;
   std::vector<Expected> expected_;
 };
 
